@@ -1,0 +1,23 @@
+#pragma once
+// Number texts of the result files, independent of the C locale (the GUI toolkit sets
+// the user's locale, which would turn decimal points into commas).
+
+#include <string>
+
+namespace tarvonel {
+
+// General format with `precision` significant digits, trailing zeros removed, and an
+// exponent with a sign and at least three digits: 1.5e+017. Appends to out.
+void appendGeneral(std::string& out, double value, int precision);
+std::string formatGeneral(double value, int precision);
+
+// Fixed format with `decimals` digits after the point, as "%.*f" gives in the C locale.
+std::string formatFixed(double value, int decimals);
+
+// Shortest text that reads back as the same float.
+std::string formatShortest(float value);
+
+// Windows-1252 bytes to UTF-8, for screens and terminals.
+std::string cp1252ToUtf8(const std::string& text);
+
+} // namespace tarvonel

@@ -1,0 +1,137 @@
+#pragma once
+// The open .raw measurement file: a 256-byte mostly-text header and fixed-size binary
+// records. Records are never kept in memory; every pass re-reads them from the file.
+
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "data/DataSet.h"
+#include "data/MessageSink.h"
+#include "data/PlotMode.h"
+
+namespace tarvonel {
+
+struct AppState;
+
+constexpr std::int64_t kRecordsOffset = 256;
+constexpr std::int32_t kRecordSizeV4 = 72;
+constexpr std::int32_t kRecordSizeV23 = 52;
+
+struct RawHeader {
+    std::int32_t eacFlag = 0;
+    std::int32_t model = 0;
+    double wettedArea = 0;
+    double illuminatedArea = 0;
+    double composition = 0;
+    std::int32_t recordCount = 0;
+    char operatorName[24] = {};
+    char id1[24] = {};
+    char id2[24] = {};
+    char electrolyte[32] = {};
+    char ring[64] = {};
+    char started[26] = {};
+    char material[20] = {};
+    char description[80] = {};
+    char fileName[256] = {};
+    char material1[8] = {};
+    char material2[10] = {};
+};
+
+// Sequential reader with a large buffer of its own: a recompute reads every record
+// once, in order, and must not pay a library call per record.
+class RecordStream {
+public:
+    RecordStream() = default;
+    ~RecordStream();
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+    std::int64_t size() const { return size_; }
+
+    bool seek(std::int64_t offset);
+    // Copies up to n bytes; returns how many were available. A short read sets fail().
+    std::size_t read(void* dst, std::size_t n);
+    bool fail() const { return failed_; }
+    void clearError() { failed_ = false; }
+
+private:
+    bool refill();
+
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t bufferSize_ = 0;
+    std::size_t bufferPos_ = 0;
+    std::size_t bufferLen_ = 0;
+    std::int64_t bufferStart_ = 0;   // file offset of buffer_[0]
+    std::int64_t size_ = 0;
+    bool failed_ = false;
+};
+
+class RawFile {
+public:
+    RawFile();
+
+    // Opening is two-step so a failed open leaves the previous file untouched:
+    // open the new stream first, and only then let it replace the current one.
+    bool open(const std::string& path);   // closes the current file only on success
+    void close();
+    bool isOpen() const { return stream_.isOpen(); }
+    void setFileNameFromPath(const std::string& path);
+
+    RawHeader header;
+    std::int32_t recordSize = kRecordSizeV23;
+
+    // Header reading. version and electrolyteResistance live in AppState.
+    bool readHeader(AppState& state, MessageSink& sink);
+    bool readIdent(AppState& state, MessageSink& sink);
+    bool readHeaderFields(AppState& state, MessageSink& sink);
+
+    bool readPoint(std::int32_t index);
+    void seekToFirstRecord() { stream_.clearError(); stream_.seek(kRecordsOffset); }
+    void readNextPoint() { stream_.read(record(), static_cast<std::size_t>(recordSize)); }
+
+    // Accessors of the record read last, for the current version.
+    std::uint32_t etchCharge() const;
+    double etchCurrent() const;
+    double measVoltage() const;
+    double measCurrent() const;
+    double omega() const;
+    double frequency() const;
+    std::complex<double> admittance() const;
+    std::complex<double> admittanceSlope() const;
+    double flatBandPotential() const;
+    // Version-4 fields; meaningful only while the version is 4.
+    float modulationVoltage() const;
+    float capacitance3Term() const;
+    float seriesResistance() const;
+    float omega2() const;
+    std::complex<float> admittanceLow() const;
+    std::complex<float> admittanceHigh() const;
+    std::complex<float> admittance2() const;
+    std::complex<float> admittanceV4() const;
+
+    void fillPlotValues(PlotMode mode, DataSet& data);
+    std::string informationText() const;
+    // kind 1 writes the .tn header lines, any other kind the CSV export's.
+    void writeHeaderLines(std::ostream& out, int kind) const;
+
+    int version() const { return version_; }
+
+private:
+    unsigned char* record() { return version_ == 4 ? recordV4_ : recordV23_; }
+    const unsigned char* record() const { return version_ == 4 ? recordV4_ : recordV23_; }
+
+    RecordStream stream_;
+    int version_ = 0;  // mirrors AppState.version for the accessors
+    unsigned char recordV4_[kRecordSizeV4] = {};
+    unsigned char recordV23_[kRecordSizeV23] = {};
+};
+
+} // namespace tarvonel

@@ -1,0 +1,43 @@
+#pragma once
+// The .tn result file, the CSV export and the region table text.
+
+#include <ostream>
+#include <string>
+
+#include "data/AppState.h"
+#include "data/DataSet.h"
+#include "data/MessageSink.h"
+#include "data/PlotMode.h"
+#include "data/RawFile.h"
+
+namespace tarvonel {
+
+enum class ResultKind { Tn = 1, Csv = 2 };
+
+// The axes as the graph shows them; written by the log-N modes of a .tn file.
+struct ScaleLine {
+    double depthMin = 0;
+    double depthMax = 2;
+    int minExponent = 14;
+    int maxExponent = 19;
+};
+
+const char* plotModeTag(PlotMode mode);
+
+// Writes the whole result into out (which should be binary: lines end in CR LF here).
+void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFile& file,
+                 const AppState& state, const DataSet& data, const ScaleLine& scale);
+
+// Writes the result beside path and then replaces path, so an existing file survives
+// a failed write. Reports "Can't create file" or "Can't write file" under "File Error".
+bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, const RawFile& file,
+                    const AppState& state, const DataSet& data, const ScaleLine& scale,
+                    MessageSink& sink);
+
+// The name a typed file name gets: in the log-N modes a name without extension gets
+// ".tn" or ".csv"; other modes keep the name as typed.
+std::string resultFileName(const std::string& typed, ResultKind kind, PlotMode mode);
+
+std::string buildRegionTableText(const RegionTable& regions, const char* material);
+
+} // namespace tarvonel

@@ -1,0 +1,56 @@
+#pragma once
+// The one processing session of a run: the open file, the computed profile, the
+// shared state and the two evaluators. Reset and Reprocess reach the outside world
+// (region bar, title, readouts, view, Auto Scale) only through ProfileView.
+
+#include <string>
+
+#include "data/AppState.h"
+#include "data/DataSet.h"
+#include "data/MessageSink.h"
+#include "data/RawFile.h"
+#include "processing/AdmittanceModel.h"
+#include "processing/MaterialTable.h"
+
+namespace tarvonel {
+
+class ProfileView {
+public:
+    virtual ~ProfileView() = default;
+    virtual void resetView() = 0;                       // back to log-N points
+    virtual bool loadRegion(const Region& region) = 0;  // true on success
+    virtual bool storeRegion(Region& region) = 0;       // true on success
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void setReadouts(int regionNumber, int pointNumber) = 0;
+    virtual void autoScale() = 0;
+    virtual void invalidate() = 0;
+};
+
+class ProfileSession {
+public:
+    ProfileSession(const std::string& iniPath, MessageSink& sink);
+
+    RawFile rawFile;
+    DataSet data;
+    AppState state;
+    AdmittanceModel admittanceModel;
+    ModulatedAdmittanceModel modulatedModel;
+    MaterialTable materials;
+    std::string regionTableText;
+
+    MessageSink& sink() { return *sink_; }
+    void setSink(MessageSink& sink);
+
+    // Opens path and resets onto it. The previous file stays open, with its regions
+    // and points, when the new one cannot be opened.
+    bool openRawFile(const std::string& path, ProfileView& view);
+    bool resetProfile(ProfileView& view);
+    void reprocessProfile(ProfileView& view);
+    bool recomputeProfile();
+    void buildRegionTableText();
+
+private:
+    MessageSink* sink_;
+};
+
+} // namespace tarvonel
