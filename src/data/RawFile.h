@@ -16,6 +16,8 @@
 namespace tarvonel {
 
 struct AppState;
+class HeaderText;
+struct HeaderBlock;
 
 constexpr std::int64_t kRecordsOffset = 256;
 constexpr std::int32_t kRecordSizeV4 = 72;
@@ -52,6 +54,7 @@ public:
 
     bool open(const std::string& path);
     void close();
+    void swap(RecordStream& other) noexcept;
     bool isOpen() const { return file_ != nullptr; }
     std::int64_t size() const { return size_; }
 
@@ -77,6 +80,9 @@ private:
 class RawFile {
 public:
     RawFile();
+    ~RawFile();
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
 
     // Opening is two-step so a failed open leaves the previous file untouched:
     // open the new stream first, and only then let it replace the current one.
@@ -129,6 +135,8 @@ private:
     const unsigned char* record() const { return version_ == 4 ? recordV4_ : recordV23_; }
 
     RecordStream stream_;
+    std::unique_ptr<HeaderBlock> block_;
+    std::unique_ptr<HeaderText> parser_;
     int version_ = 0;  // mirrors AppState.version for the accessors
     unsigned char recordV4_[kRecordSizeV4] = {};
     unsigned char recordV23_[kRecordSizeV23] = {};

@@ -1,0 +1,268 @@
+// tarvonel-batch: reprocesses a .raw file headlessly with the same session code as the
+// window, and writes the profile as CSV, .tn, JSON, the Information text or the region
+// table.
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "batch/BatchOptions.h"
+#include "batch/JsonWriter.h"
+#include "data/NumberFormat.h"
+#include "data/ResultWriter.h"
+#include "processing/AutoScale.h"
+#include "processing/ProfileSession.h"
+#include "processing/RegionBarModel.h"
+
+#ifdef TARVONEL_HAVE_RENDER
+#include "platform/RenderGraph.h"
+#endif
+
+using namespace tarvonel;
+
+namespace {
+
+// Messages go to standard error as "CAPTION: text".
+class StderrSink : public MessageSink {
+public:
+    void show(const std::string& text, const std::string& caption, MessageIcon) override {
+        std::string t = text;
+        for (char& c : t)
+            if (c == '\n' || c == '\r') c = ' ';
+        // Some captions end in a colon of their own ("Wrong filetype:").
+        const bool colon = !caption.empty() && caption.back() == ':';
+        std::cerr << cp1252ToUtf8(caption) << (colon ? " " : ": ") << cp1252ToUtf8(t) << '\n';
+        ++count;
+    }
+    int count = 0;
+};
+
+// The window's side of Reset and Reprocess, without a window.
+class BatchView : public ProfileView {
+public:
+    BatchView(ProfileSession& s) : session(s) {}
+    void resetView() override { mode = PlotMode::LogNPoints; }
+    bool loadRegion(const Region& r) override { return bar.loadRegion(r, session.data, session.sink()); }
+    bool storeRegion(Region& r) override { return bar.storeRegion(r, session.materials, session.sink()); }
+    void setTitle(const std::string& t) override { title = t; }
+    void setReadouts(int region, int point) override {
+        regionReadout = region;
+        pointReadout = point;
+    }
+    void autoScale() override {
+        AutoScaleRange r = computeAutoScale(session.data);
+        scale.depthMin = r.depthMin;
+        scale.depthMax = r.depthMax;
+        scale.minExponent = r.minExponent;
+        scale.maxExponent = r.maxExponent;
+    }
+    void invalidate() override {}
+
+    ProfileSession& session;
+    RegionBarModel bar;
+    PlotMode mode = PlotMode::LogNPoints;
+    std::string title = "Reprocessing [empty]";
+    int regionReadout = 0, pointReadout = 0;
+    ScaleLine scale;
+};
+
+// Replaces the region table from --region options, each region starting from the
+// header's and going through the same bar rules (material lists, area limits) as the
+// window. Returns false when a value is refused.
+bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, BatchView& view, std::string& usageError) {
+    const std::int32_t n = s.data.pointCount;
+    const Region header = s.state.regions[0];
+    std::vector<Region> regions;
+    std::int32_t previousEnd = -1;
+    for (std::size_t k = 0; k < o.regions.size(); ++k) {
+        const RegionSpec& spec = o.regions[k];
+        const bool last = k + 1 == o.regions.size();
+        Region r = header;
+        if (last) {
+            r.endPoint = n - 1;
+        } else {
+            if (!spec.end) {
+                usageError = "--region " + std::to_string(k + 1) + ": every region but the last needs end=";
+                return false;
+            }
+            r.endPoint = *spec.end - 1;
+            if (r.endPoint <= previousEnd || r.endPoint >= n - 1) {
+                usageError = "--region " + std::to_string(k + 1) + ": end=" + std::to_string(*spec.end) +
+                             " must lie after the previous region's end and before the last point (" +
+                             std::to_string(n) + ")";
+                return false;
+            }
+        }
+        previousEnd = r.endPoint;
+
+        RegionBarModel& bar = view.bar;
+        if (!bar.loadRegion(r, s.data, s.sink())) return false;
+        s.data.pointCount = n;  // loadRegion clears it only on failure
+        auto select = [&](const std::optional<std::string>& name, int& selection) {
+            if (!name) return true;
+            int index = bar.findPrefix(name->c_str());
+            if (index < 0) {
+                s.sink().show(*name + " is not in list, \nEdit Halvenor.ini", "Database Error", MessageIcon::Error);
+                return false;
+            }
+            selection = index;
+            return true;
+        };
+        if (!select(spec.mat1, bar.selection1) || !select(spec.mat2, bar.selection2)) return false;
+        if (spec.x) bar.compositionText = *spec.x;
+        if (spec.wet) bar.wettedText = *spec.wet;
+        if (spec.ill) bar.illuminatedText = *spec.ill;
+        if (spec.eac) bar.eacChecked = *spec.eac;
+        if (spec.model) bar.modelChecked = *spec.model;
+        if (!bar.storeRegion(r, s.materials, s.sink())) return false;
+        regions.push_back(r);
+    }
+    s.state.regions.clear();
+    for (const Region& r : regions) s.state.regions.append(r);
+    s.state.currentRegion = 0;
+    view.bar.loadRegion(s.state.regions[0], s.data, s.sink());
+    return true;
+}
+
+bool writeOutput(const std::string& path, const std::string& content, MessageSink& sink) {
+    if (path.empty()) {
+        std::cout.write(content.data(), static_cast<std::streamsize>(content.size()));
+        std::cout.flush();
+        return static_cast<bool>(std::cout);
+    }
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            sink.show("Can't create file", "File Error", MessageIcon::None);
+            return false;
+        }
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.close();
+        if (out.fail()) {
+            std::remove(temp.c_str());
+            sink.show("Can't write file", "File Error", MessageIcon::None);
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        sink.show("Can't create file", "File Error", MessageIcon::None);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    BatchOptions o;
+    std::string error;
+    if (!parseBatchOptions(argc, argv, o, error)) {
+        std::cerr << "tarvonel-batch: " << error << "\n\n" << batchUsage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << batchUsage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "tarvonel-batch " << TARVONEL_VERSION << '\n';
+        return 0;
+    }
+#ifndef TARVONEL_HAVE_RENDER
+    if (!o.renderPath.empty()) {
+        std::cerr << "tarvonel-batch: this build has no renderer (built without Qt)\n";
+        return 2;
+    }
+#endif
+
+    StderrSink sink;
+    ProfileSession session(o.iniPath, sink);
+    BatchView view(session);
+
+    if (!o.input.empty()) {
+        view.bar.materials = session.materials.listMaterials();
+        if (!session.openRawFile(o.input, view)) return 1;
+
+        const bool changed = !o.regions.empty() || o.forceDepth || o.resistance;
+        if (!o.regions.empty() && !applyRegionSpecs(o, session, view, error)) {
+            if (!error.empty()) {
+                std::cerr << "tarvonel-batch: " << error << '\n';
+                return 2;
+            }
+            return 1;
+        }
+        if (o.forceDepth) {
+            session.state.forceDepth = true;
+            session.state.forcedDepth = *o.forceDepth;
+        }
+        if (o.resistance) session.state.electrolyteResistance = *o.resistance;
+        if (changed) {
+            session.buildRegionTableText();
+            if (!session.recomputeProfile()) return 1;
+            view.autoScale();
+        }
+        for (int n : o.hide) {
+            if (n > session.data.pointCount) {
+                std::cerr << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount
+                          << " points\n";
+                return 2;
+            }
+            ProfilePoint& p = session.data.points[n - 1];
+            if (!isHidden(p)) {
+                p.depth = kHiddenDepth;
+                --session.data.visibleCount;
+            }
+        }
+    }
+
+#ifdef TARVONEL_HAVE_RENDER
+    if (!o.renderPath.empty()) {
+        RenderRequest request;
+        request.path = o.renderPath;
+        request.width = o.renderWidth;
+        request.height = o.renderHeight;
+        request.mode = o.mode;
+        request.gridlines = o.gridlines;
+        request.page = o.page;
+        std::string renderError;
+        if (!renderGraphToFile(request, o.input.empty() ? nullptr : &session, renderError)) {
+            std::cerr << "tarvonel-batch: " << renderError << '\n';
+            return 1;
+        }
+        return 0;
+    }
+#endif
+
+    std::string content;
+    switch (o.format) {
+    case OutputFormat::Csv:
+    case OutputFormat::Tn: {
+        const ResultKind kind = o.format == OutputFormat::Tn ? ResultKind::Tn : ResultKind::Csv;
+        if (kind == ResultKind::Tn && !isLogNMode(o.mode)) session.rawFile.fillPlotValues(o.mode, session.data);
+        if (!o.output.empty()) {
+            return saveResultFile(o.output, kind, o.mode, session.rawFile, session.state, session.data,
+                                  view.scale, sink)
+                       ? 0
+                       : 1;
+        }
+        std::ostringstream out(std::ios::binary);
+        writeResult(out, kind, o.mode, session.rawFile, session.state, session.data, view.scale);
+        content = out.str();
+        break;
+    }
+    case OutputFormat::Json:
+        content = profileJson(session);
+        break;
+    case OutputFormat::Info:
+        content = cp1252ToUtf8(session.rawFile.informationText());
+        break;
+    case OutputFormat::Regions:
+        content = cp1252ToUtf8(session.regionTableText);
+        break;
+    }
+    return writeOutput(o.output, content, sink) ? 0 : 1;
+}

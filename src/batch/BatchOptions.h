@@ -1,0 +1,49 @@
+#pragma once
+// Command line of tarvonel-batch.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/PlotMode.h"
+
+namespace tarvonel {
+
+enum class OutputFormat { Csv, Tn, Json, Info, Regions };
+
+// One --region: keys that were given; the others keep the header region's values.
+struct RegionSpec {
+    std::optional<int> end;  // 1-based last point
+    std::optional<int> model;
+    std::optional<bool> eac;
+    std::optional<std::string> mat1, mat2, x, wet, ill;
+};
+
+struct BatchOptions {
+    std::string input;
+    std::string output;  // empty: standard output
+    OutputFormat format = OutputFormat::Csv;
+    PlotMode mode = PlotMode::LogNPoints;
+    std::string iniPath = "Halvenor.ini";
+    std::vector<RegionSpec> regions;
+    std::optional<double> forceDepth;
+    std::optional<double> resistance;
+    std::vector<int> hide;
+    // Drawing the graph (only when built with the renderer).
+    std::string renderPath;
+    int renderWidth = 800;
+    int renderHeight = 600;
+    bool gridlines = false;
+    bool page = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv; on a usage error returns false with a message in error.
+bool parseBatchOptions(int argc, char** argv, BatchOptions& options, std::string& error);
+bool parseRegionSpec(const std::string& text, RegionSpec& spec, std::string& error);
+std::optional<PlotMode> plotModeFromName(const std::string& name);
+const char* plotModeName(PlotMode mode);
+const char* batchUsage();
+
+} // namespace tarvonel

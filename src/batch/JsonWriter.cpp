@@ -1,0 +1,111 @@
+#include "batch/JsonWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "data/NumberFormat.h"
+
+namespace tarvonel {
+
+namespace {
+
+void appendString(std::string& s, const std::string& cp1252) {
+    s += '"';
+    for (unsigned char c : cp1252ToUtf8(cp1252)) {
+        switch (c) {
+        case '"': s += "\\\""; break;
+        case '\\': s += "\\\\"; break;
+        case '\n': s += "\\n"; break;
+        case '\r': s += "\\r"; break;
+        case '\t': s += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                s += buf;
+            } else {
+                s += static_cast<char>(c);
+            }
+        }
+    }
+    s += '"';
+}
+
+template <class T>
+void appendNumber(std::string& s, T v) {
+    if (!std::isfinite(v)) {
+        s += "null";
+        return;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, res.ptr);
+}
+
+const char* modelKey(int model) {
+    switch (model) {
+    case 0: return "parallel";
+    case 1: return "series";
+    case 2: return "3-term";
+    default: return "unknown";
+    }
+}
+
+} // namespace
+
+std::string profileJson(const ProfileSession& session) {
+    const RawHeader& h = session.rawFile.header;
+    const DataSet& d = session.data;
+    std::string s = "{\"file\":";
+    appendString(s, h.fileName);
+    s += ",\"version\":" + std::to_string(session.state.version);
+    s += ",\"recordCount\":" + std::to_string(h.recordCount);
+    s += ",\"regions\":[";
+    for (std::int32_t k = 0; k < session.state.regions.count(); ++k) {
+        const Region& r = session.state.regions[k];
+        if (k) s += ',';
+        s += "{\"end\":" + std::to_string(static_cast<long long>(r.endPoint) + 1);
+        s += ",\"model\":\"";
+        s += modelKey(r.model);
+        s += "\",\"eac\":";
+        s += r.eac ? "true" : "false";
+        s += ",\"mat1\":";
+        appendString(s, r.material1);
+        s += ",\"mat2\":";
+        appendString(s, r.material2);
+        s += ",\"x\":";
+        appendNumber(s, r.composition);
+        s += ",\"wet\":";
+        appendNumber(s, r.wettedArea);
+        s += ",\"ill\":";
+        appendNumber(s, r.illuminatedArea);
+        s += ",\"permittivity\":";
+        appendNumber(s, r.permittivity);
+        s += ",\"dissolutionFactor\":";
+        appendNumber(s, r.dissolutionFactor);
+        s += '}';
+    }
+    s += "],\"points\":[";
+    for (std::int32_t i = 0; i < d.pointCount; ++i) {
+        const ProfilePoint& p = d.points[i];
+        if (i) s += ',';
+        s += "\n{\"depth\":";
+        appendNumber(s, p.depth);
+        s += ",\"concentration\":";
+        appendNumber(s, p.concentration);
+        s += ",\"hidden\":";
+        s += isHidden(p) ? "true" : "false";
+        s += '}';
+    }
+    s += "],\"depthMax\":";
+    appendNumber(s, d.depthMax);
+    s += ",\"concMin\":";
+    appendNumber(s, d.concMin);
+    s += ",\"concMax\":";
+    appendNumber(s, d.concMax);
+    s += "}\n";
+    return s;
+}
+
+} // namespace tarvonel

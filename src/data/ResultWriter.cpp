@@ -1,0 +1,178 @@
+#include "data/ResultWriter.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "data/NumberFormat.h"
+
+namespace tarvonel {
+
+namespace {
+
+struct ModeRow {
+    PlotMode mode;
+    const char* tag;
+    int values;  // row values after the depth: 1 or 2
+};
+
+// Tags and row layouts of the .tn file, by plot mode.
+constexpr ModeRow kModeRows[] = {
+    {PlotMode::LogNPoints, "ETCH", 1},  {PlotMode::LogNRegions, "ETCH", 1},
+    {PlotMode::IEtch, "Ietch", 1},      {PlotMode::VmIm, "I&Vmeas", 2},
+    {PlotMode::YDissip, "Yr&Yi", 2},    {PlotMode::FlatBand, "FBP", 2},
+    {PlotMode::RSeries, "Rs", 1},
+};
+
+const ModeRow* rowOf(PlotMode mode) {
+    for (const ModeRow& r : kModeRows)
+        if (r.mode == mode) return &r;
+    return nullptr;
+}
+
+void padLeft(std::string& out, const std::string& text, std::size_t width) {
+    if (text.size() < width) out.append(width - text.size(), ' ');
+    out += text;
+}
+
+void padRight(std::string& out, const std::string& text, std::size_t width) {
+    out += text;
+    if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+} // namespace
+
+const char* plotModeTag(PlotMode mode) {
+    const ModeRow* r = rowOf(mode);
+    return r ? r->tag : "";
+}
+
+void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFile& file,
+                 const AppState& state, const DataSet& data, const ScaleLine& scale) {
+    const bool tn = kind == ResultKind::Tn;
+    const bool logN = isLogNMode(mode);
+    const char sep = tn ? ' ' : ',';
+    std::string s;
+    out << (tn ? std::string(plotModeTag(mode)) + " 4" : std::string("REPROC")) << "\r\n";
+    file.writeHeaderLines(out, tn ? 1 : 2);
+
+    if (tn) {
+        if (!state.regions.empty()) {
+            const Region& r0 = state.regions[0];
+            appendGeneral(s, r0.wettedArea, 6);
+            s += ' ';
+            appendGeneral(s, r0.illuminatedArea, 6);
+            s += "\r\n";
+            s += r0.material1;
+            s += ' ';
+            s += r0.material2;
+            s += ' ';
+            appendGeneral(s, r0.composition, 6);
+            s += "\r\n";
+        }
+        if (logN) {
+            appendGeneral(s, scale.depthMin, 6);
+            s += ' ';
+            appendGeneral(s, scale.depthMax, 6);
+            s += ' ' + std::to_string(scale.minExponent) + ' ' + std::to_string(scale.maxExponent) + "\r\n";
+            s += "\r\n";
+            s += std::to_string(data.visibleCount - 1) + ' ';
+            appendGeneral(s, data.concMin, 6);
+            s += ' ';
+            appendGeneral(s, data.concMax, 6);
+            s += ' ';
+            appendGeneral(s, data.depthMax, 6);
+            s += "\r\n";
+        }
+    } else {
+        s += "\r\n\r\nDepth,Conc.\r\n";
+    }
+    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+
+    // Data rows: formatted in blocks, since a file may hold millions of them.
+    const ModeRow* row = rowOf(mode);
+    s.clear();
+    s.reserve(1 << 16);
+    for (std::int32_t i = 0; i < data.pointCount; ++i) {
+        const ProfilePoint& p = data.points[i];
+        if (isHidden(p)) continue;
+        appendGeneral(s, p.depth, 3);
+        s += sep;
+        if (!tn || logN) {
+            appendGeneral(s, p.concentration, 3);
+        } else if (row) {
+            appendGeneral(s, p.plotValue1, 3);
+            if (row->values == 2) {
+                s += ' ';
+                appendGeneral(s, p.plotValue2, 3);
+            }
+        }
+        s += "\r\n";
+        if (s.size() > (1 << 16) - 128) {
+            out.write(s.data(), static_cast<std::streamsize>(s.size()));
+            s.clear();
+        }
+    }
+    out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    out.flush();
+}
+
+bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, const RawFile& file,
+                    const AppState& state, const DataSet& data, const ScaleLine& scale, MessageSink& sink) {
+    // Write beside the target and rename over it only when every byte is out, so a
+    // full disk never leaves a half-written result in place of a good one.
+    const std::string temp = path + ".part" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            sink.show("Can't create file", "File Error", MessageIcon::None);
+            return false;
+        }
+        writeResult(out, kind, mode, file, state, data, scale);
+        out.close();
+        if (out.fail()) {
+            std::remove(temp.c_str());
+            sink.show("Can't write file", "File Error", MessageIcon::None);
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        sink.show("Can't create file", "File Error", MessageIcon::None);
+        return false;
+    }
+    return true;
+}
+
+std::string resultFileName(const std::string& typed, ResultKind kind, PlotMode mode) {
+    if (!isLogNMode(mode)) return typed;
+    auto slash = typed.find_last_of('/');
+    auto dot = typed.find_last_of('.');
+    bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (hasExtension) return typed;
+    return typed + (kind == ResultKind::Tn ? ".tn" : ".csv");
+}
+
+std::string buildRegionTableText(const RegionTable& regions, const char* material) {
+    std::string s = "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill\r\n";
+    for (std::int32_t k = 0; k < regions.count(); ++k) {
+        const Region& r = regions[k];
+        padLeft(s, std::to_string(k + 1), 2);
+        s += ' ';
+        padLeft(s, std::to_string(static_cast<long long>(r.endPoint) + 1), 4);
+        s += ' ';
+        padRight(s, material, 20);
+        s += ' ';
+        s += modelShortName(r.model);
+        padLeft(s, r.eac ? "On" : "Off", 4);
+        s += ' ';
+        padLeft(s, formatFixed(r.wettedArea, 4), 6);
+        s += ' ';
+        padLeft(s, formatFixed(r.illuminatedArea, 4), 6);
+        s += "\r\n";
+    }
+    return s;
+}
+
+} // namespace tarvonel

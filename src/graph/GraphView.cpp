@@ -1,0 +1,474 @@
+#include "graph/GraphView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "data/RawFile.h"
+#include "processing/AutoScale.h"
+
+namespace tarvonel {
+
+const char* const kEmptyGraphHint =
+    "Open a .raw file by\nusing menu File->Open or\nDrag && Drop from Explorer";
+
+namespace {
+
+constexpr ColorRef kBlue = rgb(0, 0, 255);
+constexpr ColorRef kGreen = rgb(0, 255, 0);
+constexpr ColorRef kRed = rgb(255, 0, 0);
+
+// Above this many pixels (a printer page at high resolution) the per-pixel maps of the
+// point drawing would cost more than they save; every point is then drawn.
+constexpr long long kMaxOccupancyPixels = 64LL * 1024 * 1024;
+
+// The area in which a drawing centred on a pixel can still reach into the plot.
+struct CentreArea {
+    int left, top, width, height;
+    bool contains(int x, int y) const {
+        return x >= left && y >= top && x - left < width && y - top < height;
+    }
+    long long pixels() const { return static_cast<long long>(width) * height; }
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x - left);
+    }
+};
+
+CentreArea centreArea(const Rect& plot, int reach) {
+    const int width = std::max(0, plot.right - plot.left + 2 * reach + 1);
+    const int height = std::max(0, plot.bottom - plot.top + 2 * reach + 1);
+    return {plot.left - reach, plot.top - reach, width, height};
+}
+
+} // namespace
+
+std::string withoutPrefixes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;  // a single '&' only underlines the next letter
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+GraphView::GraphView(DataSet& data, AppState& state)
+    : depthAxis(context_, AxisSide::Bottom, TickStyle::BothSides, "Depth (\xB5m)", 0, 2, false),
+      admittanceAxis(context_, AxisSide::Left, TickStyle::OwnSide, "Admittance (\xB5S)", 0, 1, false),
+      etchCurrentAxis(context_, AxisSide::Left, TickStyle::BothSides, "I etch (mA/cm\xB2)", 0, 5, false),
+      measVoltageAxis(context_, AxisSide::Left, TickStyle::OwnSide, "V meas (V)", -5, 5, true),
+      measCurrentAxis(context_, AxisSide::Right, TickStyle::OwnSide, "I meas (mA/cm\xB2)", -0.5, 0.5, false),
+      flatBandAxis(context_, AxisSide::Left, TickStyle::OwnSide, "Flatband Potential", -2, 2, true),
+      dissipationAxis(context_, AxisSide::Right, TickStyle::OwnSide, "Dissipation Factor", 0, 2, false),
+      seriesResistanceAxis(context_, AxisSide::Left, TickStyle::OwnSide, "Rs (ohms)", 50, 1000, true),
+      concentrationAxis(context_, AxisSide::Left, TickStyle::BothSides, "Log N (/cm\xB3)", 14, 19),
+      leftAxis(&concentrationAxis),
+      data_(data),
+      state_(state) {}
+
+void GraphView::invalidate() {
+    if (host_) host_->invalidate();
+}
+
+void GraphView::computeLayout() {
+    const int W = context_.metrics.avgCharWidth;
+    const int H = context_.metrics.charHeight;
+    const Rect& O = outerRect;
+    context_.plotRect = {O.left + 5 * W + H, O.top + H + 2, O.right - 4 * W - H, O.bottom - 2 * H};
+}
+
+void GraphView::clipToPlot(Canvas& dc) const { dc.setClipRect(context_.plotRect); }
+
+void GraphView::drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape) const {
+    tarvonel::drawMarker(dc, x, y, size, shape, context_.metrics.tickLength);
+}
+
+void GraphView::paint(Canvas& dc, const Rect& client) {
+    outerRect = client;
+    // What a fresh window context holds, after the class background has been erased.
+    dc.clearClip();
+    dc.setRasterMode(RasterMode::Copy);
+    dc.fillRect(client, kBackgroundColor);
+    dc.setPen(kBlack, 1);
+    dc.setBrush(kWhite);
+    dc.setTextColor(kBlack);
+    dc.setBackgroundMode(BackgroundMode::Opaque);
+
+    context_.graphFont.escapement = 0;
+    dc.selectFont(context_.graphFont);
+    const TextMetrics tm = dc.textMetrics();
+    context_.metrics.avgCharWidth = tm.avgCharWidth;
+    context_.metrics.charHeight = tm.height;
+    computeLayout();
+    const Rect& plot = context_.plotRect;
+    dc.rectangle(plot.left, plot.top, plot.right, plot.bottom);
+    context_.metrics.tickLength = 4;
+    penWidth = 1;
+    drawGraph(dc);
+    dc.selectFont(deviceDefaultFont());
+
+    if (data_.pointCount != 0) {
+        if (isLogNMode(plotMode)) drawHighlight(dc);
+    } else {
+        dc.setTextColor(kHintColor);
+        dc.drawCenteredLines({plot.left, plot.top + 20, plot.right, plot.bottom},
+                             withoutPrefixes(kEmptyGraphHint));
+    }
+}
+
+void GraphView::drawGraph(Canvas& dc) {
+    const Rect& plot = context_.plotRect;
+    dc.setTextAlign(AlignLeft | AlignTop);
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    dc.rectangle(plot.left, plot.top, plot.right + 1, plot.bottom + 1);
+
+    depthAxis.drawTitle(dc, outerRect);
+    leftAxis->drawTitle(dc, outerRect);
+
+    const TickStyle depthStyle = depthAxis.tickStyle;
+    const TickStyle leftStyle = leftAxis->tickStyle;
+    if (gridlines) {
+        depthAxis.tickStyle = TickStyle::Gridlines;
+        leftAxis->tickStyle = TickStyle::Gridlines;
+        dc.setPen(kGridColor, penWidth);
+    }
+    depthAxis.draw(dc);
+    leftAxis->draw(dc);
+    if (gridlines) {
+        depthAxis.tickStyle = depthStyle;
+        leftAxis->tickStyle = leftStyle;
+        dc.setPen(kBlack, 1);
+    }
+
+    // The right axis is red throughout, and never gets gridlines.
+    if (rightAxis) {
+        dc.setTextColor(kRightAxisColor);
+        dc.setPen(kRightAxisColor, penWidth);
+        rightAxis->drawTitle(dc, outerRect);
+        rightAxis->draw(dc);
+        dc.setPen(kBlack, 1);
+    }
+
+    drawModeSeries(dc);
+    drawComments(dc);
+}
+
+void GraphView::drawModeSeries(Canvas& dc) {
+    const Rect& plot = context_.plotRect;
+    switch (plotMode) {
+    case PlotMode::LogNPoints:
+    case PlotMode::LogNRegions:
+        drawConcentration(dc);
+        break;
+    case PlotMode::IEtch:
+        drawSeries(dc, etchCurrentAxis, [](const ProfilePoint& p) { return double(p.plotValue1); });
+        break;
+    case PlotMode::VmIm:
+        drawSeries(dc, measVoltageAxis, [](const ProfilePoint& p) { return double(p.plotValue2); });
+        // The current is drawn one pixel wide even on paper.
+        dc.setPen(kRed, 1);
+        drawSeries(dc, measCurrentAxis, [](const ProfilePoint& p) { return double(p.plotValue1); });
+        dc.setPen(kBlack, 1);
+        break;
+    case PlotMode::YDissip: {
+        const int W = context_.metrics.avgCharWidth;
+        dc.setTextAlign(AlignLeft | AlignBottom);
+        dc.setTextColor(kGreen);
+        dc.textOut(plot.left, plot.top, "Yreal");
+        dc.setTextColor(kBlue);
+        dc.textOut(plot.left + 6 * W, plot.top, "Yimag");
+        clipToPlot(dc);
+        dc.setPen(kBlue, penWidth);
+        drawSeries(dc, admittanceAxis, [](const ProfilePoint& p) { return p.plotValue2 * 1000000.0; });
+        dc.setPen(kGreen, penWidth);
+        drawSeries(dc, admittanceAxis, [](const ProfilePoint& p) { return p.plotValue1 * 1000000.0; });
+        dc.setPen(kRed, penWidth);
+        drawSeries(dc, dissipationAxis,
+                   [](const ProfilePoint& p) { return double(p.plotValue1) / double(p.plotValue2); });
+        dc.setPen(kBlack, 1);
+        break;
+    }
+    case PlotMode::FlatBand:
+        drawSeries(dc, flatBandAxis, [](const ProfilePoint& p) { return double(p.plotValue1); });
+        dc.setPen(kBlack, 1);
+        break;
+    case PlotMode::RSeries:
+        drawSeries(dc, seriesResistanceAxis, [](const ProfilePoint& p) { return double(p.plotValue1); });
+        dc.setPen(kBlack, 1);
+        break;
+    }
+}
+
+template <typename Value>
+void GraphView::drawSeries(Canvas& dc, const Axis& axis, Value value) {
+    clipToPlot(dc);
+    const Rect& plot = context_.plotRect;
+    ProfilePoint* points = data_.points.get();
+    const std::int32_t count = points ? data_.pointCount : 0;
+    bool started = false;
+    int lastX = 0, lastY = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ProfilePoint& p = points[i];
+        data_.drawCursor = &p;
+        if (isHidden(p)) continue;
+        const double depth = p.depth;
+        const double v = value(p);
+        // A value that is not finite has no place on the plot; the line bridges it as
+        // it bridges a hidden point.
+        if (!std::isfinite(depth) || !std::isfinite(v)) continue;
+        const int x = depthAxis.valueToPixel(depth) + plot.left;
+        const int y = axis.valueToPixel(v) + plot.bottom;
+        if (!started) {
+            dc.moveTo(x, y);
+            started = true;
+        } else if (x != lastX || y != lastY) {
+            dc.lineTo(x, y);  // a line to the current position would draw nothing
+        } else {
+            continue;
+        }
+        lastX = x;
+        lastY = y;
+    }
+}
+
+void GraphView::placePoint(ProfilePoint& p) const {
+    const Rect& plot = context_.plotRect;
+    p.screenX = depthAxis.valueToPixel(p.depth) + plot.left;
+    p.screenY = concentrationAxis.valueToPixel(p.concentration) + plot.bottom;
+}
+
+void GraphView::drawConcentration(Canvas& dc) {
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    if (!showRegions) {
+        const Rect& plot = context_.plotRect;
+        const int W = context_.metrics.avgCharWidth;
+        const int H = context_.metrics.charHeight;
+        dc.setTextAlign(AlignLeft | AlignTop);
+        dc.textOut(plot.right - 9 * W, outerRect.top, "n");
+        dc.textOut(plot.right - 4 * W, outerRect.top, "p");
+        dc.setPen(nStyle.lineColor, 1);
+        dc.setBrush(nStyle.fillColor);
+        drawMarker(dc, plot.right - 6 * W, outerRect.top + H / 2, nStyle.size, nStyle.shape);
+        dc.setPen(pStyle.lineColor, 1);
+        dc.setBrush(pStyle.fillColor);
+        drawMarker(dc, plot.right - W, outerRect.top + H / 2, pStyle.size, pStyle.shape);
+    }
+    clipToPlot(dc);
+    if (showRegions) {
+        dc.setTextAlign(AlignCenter | AlignTop);
+        drawRegionLabels(dc);
+    } else {
+        drawMarkers(dc);
+    }
+    dc.setPen(kBlack, 1);
+    dc.setNullBrush();
+}
+
+// Every point gets its screen position. Of the markers that fall on the same pixel
+// with the same style only the last is drawn: it covers the earlier ones exactly, so
+// the picture is the same and a dense plot costs no more than the pixels it fills.
+void GraphView::drawMarkers(Canvas& dc) {
+    ProfilePoint* points = data_.points.get();
+    const std::int32_t count = points ? data_.pointCount : 0;
+    for (std::int32_t i = 0; i < count; ++i) placePoint(points[i]);
+
+    const int tickLength = context_.metrics.tickLength;
+    const int reach = std::max(markerReach(nStyle.size, tickLength, penWidth),
+                               markerReach(pStyle.size, tickLength, penWidth));
+    const CentreArea area = centreArea(context_.plotRect, reach);
+    const bool dedupe = area.pixels() > 0 && area.pixels() <= kMaxOccupancyPixels;
+    const std::size_t plane = dedupe ? static_cast<std::size_t>(area.pixels()) : 0;
+    if (dedupe) occupied_.assign((2 * plane + 63) / 64, 0);
+
+    toDraw_.clear();
+    for (std::int32_t i = count - 1; i >= 0; --i) {
+        const ProfilePoint& p = points[i];
+        if (isHidden(p)) continue;
+        const bool nType = p.concentration < 0;
+        const PointStyle& style = nType ? nStyle : pStyle;
+        if (!isDrawnShape(style.shape)) continue;
+        if (!area.contains(p.screenX, p.screenY)) continue;  // wholly outside the clip
+        if (dedupe) {
+            const std::size_t bit = (nType ? 0 : plane) + area.index(p.screenX, p.screenY);
+            std::uint64_t& word = occupied_[bit / 64];
+            const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+            if (word & mask) continue;
+            word |= mask;
+        }
+        toDraw_.push_back(i);
+    }
+
+    const PointStyle* selected = nullptr;
+    for (auto it = toDraw_.rbegin(); it != toDraw_.rend(); ++it) {
+        const ProfilePoint& p = points[*it];
+        const PointStyle& style = p.concentration < 0 ? nStyle : pStyle;
+        if (&style != selected) {
+            dc.setPen(style.lineColor, penWidth);
+            dc.setBrush(style.fillColor);
+            selected = &style;
+        }
+        drawMarker(dc, p.screenX, p.screenY, style.size, style.shape);
+    }
+}
+
+// The region number of every point, centred on it. As with the markers, a label that
+// a later identical label covers exactly is left out.
+void GraphView::drawRegionLabels(Canvas& dc) {
+    ProfilePoint* points = data_.points.get();
+    const std::int32_t count = points ? data_.pointCount : 0;
+    const RegionTable& regions = state_.regions;
+    const int H = context_.metrics.charHeight;
+    const int W = context_.metrics.avgCharWidth;
+
+    // Each region's range of points, as the table gives it.
+    struct Range {
+        std::int32_t first, last;
+    };
+    std::vector<Range> ranges(static_cast<std::size_t>(regions.count()));
+    std::int64_t start = 0;
+    for (std::int32_t r = 0; r < regions.count(); ++r) {
+        const std::int64_t end = std::min<std::int64_t>(regions[r].endPoint, count - 1);
+        const std::int64_t first = std::max<std::int64_t>(start, 0);
+        ranges[static_cast<std::size_t>(r)] = {static_cast<std::int32_t>(std::min<std::int64_t>(first, count)),
+                                               static_cast<std::int32_t>(end)};
+        for (std::int64_t i = first; i <= end; ++i) placePoint(points[i]);
+        start = static_cast<std::int64_t>(regions[r].endPoint) + 1;
+    }
+
+    // A label is at most ten digits wide and one line high around its point.
+    const CentreArea area = centreArea(context_.plotRect, 12 * std::max(W, 1) + 2 * std::max(H, 1) + 2);
+    const bool dedupe = area.pixels() > 0 && area.pixels() <= kMaxOccupancyPixels;
+    if (dedupe) region_.assign(static_cast<std::size_t>(area.pixels()), 0);
+
+    toDraw_.clear();  // pairs of (point, region)
+    for (std::int32_t r = regions.count() - 1; r >= 0; --r) {
+        const Range range = ranges[static_cast<std::size_t>(r)];
+        for (std::int32_t i = range.last; i >= range.first; --i) {
+            const ProfilePoint& p = points[i];
+            if (isHidden(p)) continue;
+            if (!area.contains(p.screenX, p.screenY)) continue;
+            if (dedupe) {
+                std::int32_t& last = region_[area.index(p.screenX, p.screenY)];
+                if (last == r + 1) continue;
+                last = r + 1;
+            }
+            toDraw_.push_back(i);
+            toDraw_.push_back(r);
+        }
+    }
+
+    std::int32_t labelRegion = -1;
+    std::string label;
+    for (std::size_t k = toDraw_.size(); k >= 2; k -= 2) {
+        const ProfilePoint& p = points[toDraw_[k - 2]];
+        const std::int32_t r = toDraw_[k - 1];
+        if (r != labelRegion) {
+            label = std::to_string(r + 1);
+            labelRegion = r;
+        }
+        dc.textOut(p.screenX, p.screenY - H / 2, label);
+    }
+}
+
+void GraphView::drawComments(Canvas& dc) {
+    const Rect& plot = context_.plotRect;
+    dc.setTextColor(kBlack);
+    dc.clearClip();  // comments may lie outside the plot
+    for (const GraphComment& c : comments) {
+        dc.setTextAlign(AlignLeft | AlignBottom);
+        dc.setBackgroundMode(BackgroundMode::Transparent);
+        dc.textOut(depthAxis.valueToPixel(c.x) + plot.left, leftAxis->valueToPixel(c.y) + plot.bottom,
+                   std::string_view(c.text, strnlen(c.text, sizeof c.text)));
+    }
+}
+
+void GraphView::drawHighlight(Canvas& dc) {
+    const std::int32_t i = state_.currentPoint;
+    if (!isLogNMode(plotMode) || !data_.points || i < 0 || i >= data_.pointCount) return;
+    const ProfilePoint& p = data_.points[i];
+    dc.setRasterMode(RasterMode::Black);
+    dc.setPen(kBlack, 1);
+    dc.setNullBrush();
+    drawMarker(dc, p.screenX, p.screenY, 5, Square);
+    dc.setRasterMode(RasterMode::Copy);
+    highlightedPoint = i;
+}
+
+void GraphView::setPlotMode(PlotMode mode) {
+    plotMode = mode;
+    if (host_) host_->plotModeChanged(mode);
+    invalidate();
+}
+
+void GraphView::selectPlotMode(PlotMode mode, RawFile* file) {
+    auto fill = [&] {
+        if (file) file->fillPlotValues(mode, data_);
+    };
+    switch (mode) {
+    case PlotMode::LogNPoints:
+    case PlotMode::LogNRegions:
+        rightAxis = nullptr;
+        leftAxis = &concentrationAxis;
+        setPlotMode(mode);
+        showRegions = mode == PlotMode::LogNRegions;
+        break;
+    case PlotMode::IEtch:
+        leftAxis = &etchCurrentAxis;
+        rightAxis = nullptr;
+        setPlotMode(mode);
+        fill();
+        break;
+    case PlotMode::VmIm:
+        leftAxis = &measVoltageAxis;
+        rightAxis = &measCurrentAxis;
+        setPlotMode(mode);
+        fill();
+        break;
+    case PlotMode::YDissip:
+        rightAxis = &dissipationAxis;
+        leftAxis = &admittanceAxis;
+        setPlotMode(mode);
+        fill();
+        // The admittance axis reaches up to the largest Im(Y), in uS.
+        if (data_.pointCount != 0) admittanceAxis.max = data_.value2Max * 1000000;
+        break;
+    case PlotMode::FlatBand:
+        leftAxis = &flatBandAxis;
+        rightAxis = nullptr;
+        setPlotMode(mode);
+        fill();
+        break;
+    case PlotMode::RSeries:
+        leftAxis = &seriesResistanceAxis;
+        rightAxis = nullptr;
+        setPlotMode(mode);
+        fill();
+        break;
+    }
+}
+
+void GraphView::resetView() {
+    setPlotMode(PlotMode::LogNPoints);
+    leftAxis = &concentrationAxis;
+    rightAxis = nullptr;
+    showRegions = false;
+    state_.regions.clear();
+}
+
+void GraphView::autoScale() {
+    const AutoScaleRange range = computeAutoScale(data_);
+    depthAxis.min = range.depthMin;
+    depthAxis.max = range.depthMax;
+    concentrationAxis.minExponent = range.minExponent;
+    concentrationAxis.maxExponent = range.maxExponent;
+    invalidate();
+}
+
+} // namespace tarvonel

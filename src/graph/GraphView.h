@@ -1,0 +1,121 @@
+#pragma once
+// The state and the drawing of the graph window, apart from the widget: the nine axes,
+// the plot mode, the point styles, the comments, and drawGraph, which paints all of it
+// on any Canvas (the window's backing image, a file, the printer).
+
+#include <cstdint>
+#include <vector>
+
+#include "data/AppState.h"
+#include "data/DataSet.h"
+#include "data/PlotMode.h"
+#include "graph/Canvas.h"
+#include "graph/GraphComment.h"
+#include "graph/LinearAxis.h"
+#include "graph/LogAxis.h"
+#include "graph/PointStyle.h"
+
+namespace tarvonel {
+
+class RawFile;
+
+constexpr ColorRef kBackgroundColor = rgb(251, 243, 174);
+constexpr ColorRef kHintColor = rgb(204, 0, 0);
+constexpr ColorRef kGridColor = rgb(192, 192, 192);
+constexpr ColorRef kRightAxisColor = rgb(255, 0, 0);
+
+// The text shown while no file is loaded, with its menu-style "&&" for one ampersand.
+extern const char* const kEmptyGraphHint;
+// The text as it is shown: "&&" becomes "&", a single "&" disappears.
+std::string withoutPrefixes(std::string_view text);
+
+// What the view needs from the window that shows it.
+class GraphViewHost {
+public:
+    virtual ~GraphViewHost() = default;
+    virtual void invalidate() = 0;                  // repaint the whole graph soon
+    virtual void plotModeChanged(PlotMode mode) = 0;  // move the radio mark in the menu
+};
+
+class GraphView {
+public:
+    GraphView(DataSet& data, AppState& state);
+    GraphView(const GraphView&) = delete;
+    GraphView& operator=(const GraphView&) = delete;
+
+    void setHost(GraphViewHost* host) { host_ = host; }
+
+    // The whole window as a paint shows it: background, frame, graph, and either the
+    // current-point highlight or the hint of an empty graph.
+    void paint(Canvas& dc, const Rect& client);
+    void computeLayout();
+    // The caller has set outerRect, the metrics, penWidth and selected the graph font.
+    void drawGraph(Canvas& dc);
+    void drawComments(Canvas& dc);
+    void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape) const;
+    void clipToPlot(Canvas& dc) const;
+    // The square on the current point, drawn in black over whatever is there.
+    void drawHighlight(Canvas& dc);
+
+    // A mode command of the Graph menu: axes, mode, and the plot values of the mode
+    // (read from file, which may be null when no file is open).
+    void selectPlotMode(PlotMode mode, RawFile* file);
+    void setPlotMode(PlotMode mode);
+    void resetView();
+    // Fits the depth axis and the concentration axis to the profile.
+    void autoScale();
+
+    const Rect& plotRect() const { return context_.plotRect; }
+    Rect outerRect;
+    GraphMetrics& metrics() { return context_.metrics; }
+    LogFont& graphFont() { return context_.graphFont; }
+
+    DataSet& data() { return data_; }
+    AppState& state() { return state_; }
+
+private:
+    AxisContext context_;  // plot rectangle, metrics and graph font, shared with the axes
+
+public:
+    LinearAxis depthAxis;
+    LinearAxis admittanceAxis;
+    LinearAxis etchCurrentAxis;
+    LinearAxis measVoltageAxis;
+    LinearAxis measCurrentAxis;
+    LinearAxis flatBandAxis;
+    LinearAxis dissipationAxis;
+    LinearAxis seriesResistanceAxis;
+    LogAxis concentrationAxis;
+
+    Axis* leftAxis;
+    Axis* rightAxis = nullptr;
+    bool gridlines = false;
+    int penWidth = 1;
+    PlotMode plotMode = PlotMode::LogNPoints;
+    bool showRegions = false;
+    PointStyle nStyle = kDefaultNStyle;
+    PointStyle pStyle = kDefaultPStyle;
+    std::vector<GraphComment> comments;
+    std::int32_t highlightedPoint = 0;
+
+private:
+    template <typename Value>
+    void drawSeries(Canvas& dc, const Axis& axis, Value value);
+    void drawConcentration(Canvas& dc);
+    void drawModeSeries(Canvas& dc);
+    void drawMarkers(Canvas& dc);
+    void drawRegionLabels(Canvas& dc);
+    void placePoint(ProfilePoint& p) const;
+    void invalidate();
+
+    DataSet& data_;
+    AppState& state_;
+    GraphViewHost* host_ = nullptr;
+
+    // Per-paint scratch of the marker drawing, kept to spare the allocations.
+    std::vector<std::uint64_t> occupied_;
+    std::vector<std::int32_t> region_;
+    std::vector<std::int32_t> toDraw_;
+};
+
+} // namespace tarvonel

@@ -1,0 +1,100 @@
+#include "graph/PointStyle.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace tarvonel {
+
+namespace {
+
+// Larger markers make no sense and would overflow the corner arithmetic.
+constexpr int kMaxMarkerSize = 4096;
+
+int scaledSize(int size, int tickLength) {
+    const long long s = tickLength == 4 ? size : static_cast<long long>(tickLength) * size / 6;
+    return static_cast<int>(std::clamp<long long>(s, -kMaxMarkerSize, kMaxMarkerSize));
+}
+
+std::string_view skipSpaces(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
+}
+
+// One field as scanf reads it: optional sign, then digits (hex after an optional 0x).
+bool readField(std::string_view& s, long long& value, int base) {
+    s = skipSpaces(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (base == 16 && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
+    unsigned long long v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (ec != std::errc() || end == s.data()) return false;
+    s.remove_prefix(static_cast<std::size_t>(end - s.data()));
+    value = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+    return true;
+}
+
+} // namespace
+
+bool parsePointStyle(std::string_view text, PointStyle& style) {
+    long long shape, size, line, fill;
+    if (!readField(text, shape, 10) || !readField(text, size, 10) || !readField(text, line, 16) ||
+        !readField(text, fill, 16))
+        return false;
+    style.shape = static_cast<std::int32_t>(shape);
+    style.size = static_cast<std::int32_t>(size);
+    style.lineColor = static_cast<ColorRef>(line);
+    style.fillColor = static_cast<ColorRef>(fill);
+    return true;
+}
+
+int markerReach(int size, int tickLength, int penWidth) {
+    return std::abs(scaledSize(size, tickLength)) + 2 + std::max(penWidth, 1);
+}
+
+void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape, int tickLength) {
+    const int s = scaledSize(size, tickLength);
+    const int L = x - s, T = y - s, R = x + s, B = y + s;
+    switch (shape) {
+    case Cross:
+        dc.moveTo(L, T);
+        dc.lineTo(R + 1, B + 1);
+        dc.moveTo(R, T);
+        dc.lineTo(L - 1, B + 1);
+        break;
+    case Plus:
+        dc.moveTo(x, T);
+        dc.lineTo(x, B + 1);
+        dc.moveTo(L, y);
+        dc.lineTo(R + 1, y);
+        break;
+    case Dash:
+        dc.moveTo(L, y);
+        dc.lineTo(R + 1, y);
+        break;
+    case Square: dc.rectangle(L, T, R + 1, B + 1); break;
+    case Circle: dc.ellipse(L, T, R + 1, B + 1); break;
+    case TriangleUp: {
+        const Point p[] = {{x - s - 1, y + s}, {x, y - s - 1}, {x + s + 1, y + s}};
+        dc.polygon(p, 3);
+        break;
+    }
+    case TriangleDown: {
+        const Point p[] = {{x - s - 1, y - s}, {x, y + s + 1}, {x + s + 1, y - s}};
+        dc.polygon(p, 3);
+        break;
+    }
+    case Diamond: {
+        const Point p[] = {{x - s - 1, y}, {x, y + s + 1}, {x + s + 1, y}, {x, y - s - 1}};
+        dc.polygon(p, 4);
+        break;
+    }
+    default: break;  // any other value draws nothing
+    }
+}
+
+} // namespace tarvonel

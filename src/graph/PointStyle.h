@@ -1,0 +1,48 @@
+#pragma once
+// How the points of one carrier type are drawn, and the marker shapes.
+
+#include <cstdint>
+#include <string_view>
+
+#include "graph/Canvas.h"
+
+namespace tarvonel {
+
+enum MarkerShape : std::int32_t {
+    Cross = 1,         // diagonal x
+    Plus = 2,          // upright +
+    Dash = 3,          // horizontal bar
+    Square = 4,
+    Circle = 5,
+    TriangleUp = 6,
+    TriangleDown = 7,
+    Diamond = 8,
+};
+
+inline bool isDrawnShape(std::int32_t shape) { return shape >= Cross && shape <= Diamond; }
+
+struct PointStyle {
+    std::int32_t shape = Circle;
+    std::int32_t size = 4;        // half-size in screen pixels
+    ColorRef lineColor = 0;
+    ColorRef fillColor = 0;
+    friend bool operator==(const PointStyle&, const PointStyle&) = default;
+};
+
+// The styles before the INI file is read.
+constexpr PointStyle kDefaultNStyle{Circle, 4, rgb(0, 0, 128), rgb(128, 128, 255)};
+constexpr PointStyle kDefaultPStyle{Circle, 4, rgb(0, 0, 128), rgb(255, 128, 128)};
+
+// Reads "%d %d %x %x" (shape, size, line, fill; colours as hexadecimal 0x00BBGGRR), the
+// form of the COLORS keys Npoint and Ppoint. False, with style untouched, when the text
+// does not hold all four numbers.
+bool parsePointStyle(std::string_view text, PointStyle& style);
+
+// One marker centred on (x, y) with the selected pen and brush. tickLength is the
+// device's: 4 on the screen, where size is in pixels; on paper sizes scale with it.
+void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape, int tickLength);
+
+// How far a marker of this size can reach from its centre, pen included.
+int markerReach(int size, int tickLength, int penWidth);
+
+} // namespace tarvonel
