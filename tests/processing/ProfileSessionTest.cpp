@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "processing/ProfileSession.h"
+#include "support/HeadlessView.h"
+#include "support/RawBuilder.h"
+
+using namespace tarvonel;
+using namespace tarvonel::test;
+
+namespace {
+
+constexpr double kW = 2 * 3.141592653589793 * 3000;
+constexpr double kFaraday = 9648670.0;
+const double kGaAsFactor = 2 * 5.317 / 144.64;
+const double kAlAsFactor = 2 * 3.76 / 101.9;
+
+// A Parallel-model point of capacitance c and slope dc.
+V23Record point(std::uint32_t charge, double c, double dc) {
+    V23Record r;
+    r.etchCharge = charge;
+    r.omega = static_cast<float>(kW);
+    r.admittance = {1e-6, static_cast<double>(static_cast<float>(kW)) * c};
+    r.admittanceSlope = {0, static_cast<double>(static_cast<float>(kW)) * dc};
+    return r;
+}
+
+struct Session {
+    RecordingSink sink;
+    ProfileSession session;
+    HeadlessView view;
+    explicit Session(const std::string& ini = standardIni())
+        : session(writeTemp("session.ini", ini), sink), view(session) {}
+    bool open(const std::string& bytes, const std::string& name = "s.raw") {
+        return session.openRawFile(writeTemp(name, bytes), view);
+    }
+    const ProfilePoint& p(int i) const { return session.data.points[i]; }
+};
+
+double depletion(double eps, double area, double c) { return area * eps * 8.85419e-10 / c; }
+double carriers(double eps, double area, double c, double dc) {
+    return c * c * c * 100.0 / (dc * eps * area * area * 1.602192e-19 * 8.85419e-12);
+}
+
+std::string fivePoints(const std::string& header, std::uint32_t start = 0) {
+    std::string bytes = header;
+    for (int i = 0; i < 5; ++i)
+        bytes += recordBytes(point(start + 1000000u * (i + 1), 1e-9 * (1 + 0.1 * i), -2e-10));
+    return bytes;
+}
+
+} // namespace
+
+TEST(ProfileSession, ResetComputesDepthAndConcentration) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0", 0, 0, "0.2 0.15"))));
+    EXPECT_TRUE(s.sink.messages.empty());
+    EXPECT_EQ(s.view.title, "Reprocessing [s.raw]");
+    EXPECT_EQ(s.view.pointReadout, 5);
+    EXPECT_EQ(s.view.regionReadout, 1);
+    EXPECT_EQ(s.session.state.currentPoint, 4);
+    EXPECT_EQ(s.session.state.currentRegion, 0);
+    EXPECT_EQ(s.session.state.regions.count(), 1);
+    EXPECT_EQ(s.session.state.regions[0].endPoint, 4);
+    EXPECT_EQ(s.view.autoScales, 1);
+    for (int i = 0; i < 5; ++i) {
+        double c = 1e-9 * (1 + 0.1 * i);
+        double etched = 1000000.0 * (i + 1) / (kGaAsFactor * 0.2 * kFaraday);
+        EXPECT_NEAR(s.p(i).depth, etched + depletion(12.9, 0.2, c), 1e-5) << i;
+        EXPECT_NEAR(s.p(i).concentration, carriers(12.9, 0.2, c, -2e-10), std::fabs(s.p(i).concentration) * 1e-5);
+        EXPECT_LT(s.p(i).concentration, 0);  // a falling capacitance is n-type here
+    }
+    EXPECT_EQ(s.session.regionTableText,
+              "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill\r\n 1    5 GaAs                 Parall Off 0.2000 0.1500\r\n");
+}
+
+TEST(ProfileSession, WrappedCounterStepsByTheUnsignedDifference) {
+    Session s;
+    std::string bytes = v3Header("GaAs 0", 0, 0, "0.2 0.15");
+    bytes += recordBytes(point(4294967290u, 1e-9, -2e-10));
+    bytes += recordBytes(point(5u, 1e-9, -2e-10));
+    ASSERT_TRUE(s.open(bytes));
+    // Near 2^32 counts the depth is ~30000 um, where a float resolves ~0.004 um; a signed
+    // or floating difference would instead drop the depth by all of it.
+    double divisor = kGaAsFactor * 0.2 * kFaraday;
+    EXPECT_NEAR(s.p(1).depth, 4294967301.0 / divisor + depletion(12.9, 0.2, 1e-9), 0.01);
+}
+
+TEST(ProfileSession, ForcedDepthScalesTheEtchedPartOnly) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0", 0, 0, "0.2 0.15"))));
+    std::vector<double> etched;
+    for (int i = 0; i < 5; ++i) etched.push_back(1000000.0 * (i + 1) / (kGaAsFactor * 0.2 * kFaraday));
+    s.session.state.forceDepth = true;
+    s.session.state.forcedDepth = 10.0;
+    s.session.reprocessProfile(s.view);
+    double factor = 10.0 / static_cast<float>(etched[4]);
+    for (int i = 0; i < 5; ++i) {
+        double w = depletion(12.9, 0.2, 1e-9 * (1 + 0.1 * i));
+        EXPECT_NEAR(s.p(i).depth, factor * etched[i] + w, 1e-5) << i;
+    }
+    EXPECT_NEAR(s.p(4).depth, 10.0 + depletion(12.9, 0.2, 1.4e-9), 1e-5);
+}
+
+TEST(ProfileSession, SplitRegionsAccumulateWithTheirOwnDivisors) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0", 0, 0, "0.2 0.15"))));
+    Region second = s.session.state.regions[0];
+    s.session.state.regions[0].endPoint = 1;
+    std::strcpy(second.material1, "AlAs");
+    std::strcpy(second.material2, "AlAs");
+    s.session.materials.applyMaterials(second);
+    s.session.state.regions.append(second);
+    s.session.recomputeProfile();
+    double atBoundary = 2000000.0 / (kGaAsFactor * 0.2 * kFaraday);
+    double last = atBoundary + 3000000.0 / (kAlAsFactor * 0.2 * kFaraday);
+    EXPECT_NEAR(s.p(4).depth, last + depletion(10.1, 0.2, 1.4e-9), 1e-5);
+    EXPECT_NEAR(s.p(1).depth, atBoundary + depletion(12.9, 0.2, 1.1e-9), 1e-5);
+}
+
+TEST(ProfileSession, CompensationOfVersions2And3) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0", 0, 0, "0.2 0.15"))));
+    // Region 0 uncompensated (points 0-1), region 1 with EAC (2-3), region 2 without (4).
+    RegionTable& t = s.session.state.regions;
+    Region base = t[0];
+    t[0].endPoint = 1;
+    Region eac = base, after = base;
+    eac.endPoint = 3;
+    eac.eac = true;
+    after.endPoint = 4;
+    t.append(eac);
+    t.append(after);
+    s.session.recomputeProfile();
+
+    const double f = 0.25, c2 = 1.2e-9, dc = -2e-10;
+    const double excessC = f * c2, excessDc = f * dc;
+    double etched = 2000000.0 / (kGaAsFactor * 0.2 * kFaraday);
+    etched += 1000000.0 / (kGaAsFactor * 0.15 * kFaraday);
+    EXPECT_NEAR(s.p(2).depth, etched + depletion(12.9, 0.15, c2 - excessC), 1e-5);
+    EXPECT_NEAR(s.p(3).concentration, carriers(12.9, 0.15, 1.3e-9 - excessC, dc - excessDc),
+                std::fabs(s.p(3).concentration) * 1e-5);
+    // After the compensated region: illuminated area, but no subtraction.
+    etched += 2000000.0 / (kGaAsFactor * 0.15 * kFaraday);
+    EXPECT_NEAR(s.p(4).depth, etched + depletion(12.9, 0.15, 1.4e-9), 1e-5);
+    EXPECT_NEAR(s.p(4).concentration, carriers(12.9, 0.15, 1.4e-9, dc), std::fabs(s.p(4).concentration) * 1e-5);
+}
+
+TEST(ProfileSession, ReprocessShowsHiddenPointsAgain) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header())));
+    s.session.data.points[2].depth = kHiddenDepth;
+    s.session.data.visibleCount = 4;
+    s.session.reprocessProfile(s.view);
+    EXPECT_FALSE(isHidden(s.p(2)));
+    EXPECT_EQ(s.session.data.visibleCount, 5);
+}
+
+TEST(ProfileSession, ReprocessStoresTheBarAndRecomputesEvenAfterARefusedArea) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0", 0, 0, "0.2 0.15"))));
+    float before = s.p(4).depth;
+    s.view.bar.wettedText = "0";
+    s.view.bar.selection1 = s.view.bar.selection2 = 1;  // AlAs
+    s.session.reprocessProfile(s.view);
+    ASSERT_EQ(s.sink.messages.size(), 1u);
+    EXPECT_EQ(s.sink.messages[0].text, "Wetted Area");
+    EXPECT_STREQ(s.session.state.regions[0].material1, "AlAs");
+    EXPECT_EQ(s.session.state.regions[0].wettedArea, 0.0);
+    // The recompute ran with the stored region: a zero area gives an infinite depth.
+    EXPECT_NE(s.p(4).depth, before);
+    EXPECT_EQ(s.view.autoScales, 2);
+}
+
+TEST(ProfileSession, FileWithoutRecords) {
+    Session s;
+    ASSERT_TRUE(s.open(v4Header()));
+    EXPECT_EQ(s.session.data.pointCount, 0);
+    ASSERT_EQ(s.session.state.regions.count(), 1);
+    EXPECT_EQ(s.session.state.regions[0].endPoint, -1);
+    EXPECT_EQ(s.view.pointReadout, 0);
+}
+
+TEST(ProfileSession, MaterialMissingFromTheListAbandonsTheFile) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0")), "good.raw"));
+    ASSERT_FALSE(s.open(fivePoints(v3Header("GaSb 0")), "bad.raw"));
+    ASSERT_EQ(s.sink.messages.size(), 2u);
+    EXPECT_EQ(s.sink.messages[0].text, "Can't find GaSb in Halvenor.ini");
+    EXPECT_EQ(s.sink.messages[1].caption, "Database Error");
+    EXPECT_EQ(s.session.data.pointCount, 0);
+    EXPECT_TRUE(s.session.state.regions.empty());
+    EXPECT_FALSE(s.session.rawFile.isOpen());
+    EXPECT_EQ(s.view.title, "Reprocessing [empty]");
+    EXPECT_GE(s.view.invalidations, 1);
+}
+
+TEST(ProfileSession, UnopenableFileKeepsThePreviousProfile) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header())));
+    float depth = s.p(3).depth;
+    EXPECT_FALSE(s.session.openRawFile("/nonexistent/x.raw", s.view));
+    ASSERT_EQ(s.sink.messages.size(), 1u);
+    EXPECT_EQ(s.sink.messages[0].text, "/nonexistent/x.raw");
+    EXPECT_EQ(s.sink.messages[0].caption, "Can't open .raw file:");
+    EXPECT_TRUE(s.session.rawFile.isOpen());
+    s.session.reprocessProfile(s.view);  // still reads the previous file
+    EXPECT_EQ(s.p(3).depth, depth);
+}
+
+TEST(ProfileSession, HeaderFailureLeavesNoRegions) {
+    Session s;
+    ASSERT_TRUE(s.open(fivePoints(v3Header())));
+    EXPECT_FALSE(s.open("ETCH.RAW 7\nx\n" + std::string(300, ' ')));
+    EXPECT_EQ(s.session.data.pointCount, 0);
+    EXPECT_TRUE(s.session.state.regions.empty());
+    EXPECT_EQ(s.sink.messages.back().text, "Version not supported");
+}
+
+TEST(ProfileSession, Version4CompensationContinuesIntoLaterRegions) {
+    Session s;
+    std::string bytes = v4Header("GaAs", 0, 0.2, 0.15);
+    for (int i = 0; i < 4; ++i) {
+        V4Record r;
+        r.etchCharge = 1000000u * (i + 1);
+        r.omega = 2e4f;
+        r.modulationVoltage = 0.1f;
+        float c = 1e-9f * static_cast<float>(1 + i);
+        r.admittance = {0, 2e4f * c};
+        r.admittanceLow = {0, 2e4f * c * 1.01f};
+        r.admittanceHigh = {0, 2e4f * c * 0.99f};
+        bytes += recordBytes(r);
+    }
+    ASSERT_TRUE(s.open(bytes));
+    RegionTable& t = s.session.state.regions;
+    Region second = t[0];
+    t[0].endPoint = 1;
+    t[0].eac = true;
+    second.eac = false;
+    t.append(second);
+    s.session.recomputeProfile();
+    // Captured at point 0 from C = 1e-9; point 3 (region without EAC) still subtracts it.
+    const double c0 = static_cast<double>(2e4f * 1e-9f) / 2e4f;
+    const double c3 = static_cast<double>(2e4f * (1e-9f * 4)) / 2e4f;
+    double etchedRegion0 = 2000000.0 / (kGaAsFactor * 0.15 * kFaraday);
+    double etched = etchedRegion0 + 2000000.0 / (kGaAsFactor * 0.2 * kFaraday);
+    EXPECT_NEAR(s.p(3).depth, etched + 12.9 * 8.85419e-10 / ((c3 - 0.25 * c0) / 0.15), 1e-4);
+}
