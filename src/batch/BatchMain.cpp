@@ -17,7 +17,7 @@
 #include "processing/RegionBarModel.h"
 
 #ifdef TARVONEL_HAVE_RENDER
-#include "platform/RenderGraph.h"
+#include "platform/Render.h"
 #endif
 
 using namespace tarvonel;
@@ -227,7 +227,10 @@ int main(int argc, char** argv) {
         request.height = o.renderHeight;
         request.mode = o.mode;
         request.gridlines = o.gridlines;
-        request.page = o.page;
+        if (o.page) {
+            std::cerr << "tarvonel-batch: --page is not available yet\n";
+            return 2;
+        }
         std::string renderError;
         if (!renderGraphToFile(request, o.input.empty() ? nullptr : &session, renderError)) {
             std::cerr << "tarvonel-batch: " << renderError << '\n';
