@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "batch/BatchOptions.h"
 #include "batch/JsonWriter.h"
@@ -126,9 +126,11 @@ bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, BatchView& view,
     return true;
 }
 
-bool writeOutput(const std::string& path, const std::string& content, MessageSink& sink) {
+// Standard output, or a file written beside its target and renamed over it once
+// complete, so a failed write never destroys an earlier result.
+bool writeOutput(const std::string& path, const std::function<void(std::ostream&)>& write, MessageSink& sink) {
     if (path.empty()) {
-        std::cout.write(content.data(), static_cast<std::streamsize>(content.size()));
+        write(std::cout);
         std::cout.flush();
         return static_cast<bool>(std::cout);
     }
@@ -139,7 +141,7 @@ bool writeOutput(const std::string& path, const std::string& content, MessageSin
             sink.show("Can't create file", "File Error", MessageIcon::None);
             return false;
         }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        write(out);
         out.close();
         if (out.fail()) {
             std::remove(temp.c_str());
@@ -240,32 +242,26 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    std::string content;
+    std::function<void(std::ostream&)> write;
     switch (o.format) {
     case OutputFormat::Csv:
     case OutputFormat::Tn: {
         const ResultKind kind = o.format == OutputFormat::Tn ? ResultKind::Tn : ResultKind::Csv;
         if (kind == ResultKind::Tn && !isLogNMode(o.mode)) session.rawFile.fillPlotValues(o.mode, session.data);
-        if (!o.output.empty()) {
-            return saveResultFile(o.output, kind, o.mode, session.rawFile, session.state, session.data,
-                                  view.scale, sink)
-                       ? 0
-                       : 1;
-        }
-        std::ostringstream out(std::ios::binary);
-        writeResult(out, kind, o.mode, session.rawFile, session.state, session.data, view.scale);
-        content = out.str();
+        write = [&, kind](std::ostream& out) {
+            writeResult(out, kind, o.mode, session.rawFile, session.state, session.data, view.scale);
+        };
         break;
     }
     case OutputFormat::Json:
-        content = profileJson(session);
+        write = [&](std::ostream& out) { writeProfileJson(out, session); };
         break;
     case OutputFormat::Info:
-        content = cp1252ToUtf8(session.rawFile.informationText());
+        write = [&](std::ostream& out) { out << cp1252ToUtf8(session.rawFile.informationText()); };
         break;
     case OutputFormat::Regions:
-        content = cp1252ToUtf8(session.regionTableText);
+        write = [&](std::ostream& out) { out << cp1252ToUtf8(session.regionTableText); };
         break;
     }
-    return writeOutput(o.output, content, sink) ? 0 : 1;
+    return writeOutput(o.output, write, sink) ? 0 : 1;
 }

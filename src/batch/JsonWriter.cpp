@@ -54,7 +54,7 @@ const char* modelKey(int model) {
 
 } // namespace
 
-std::string profileJson(const ProfileSession& session) {
+void writeProfileJson(std::ostream& out, const ProfileSession& session) {
     const RawHeader& h = session.rawFile.header;
     const DataSet& d = session.data;
     std::string s = "{\"file\":";
@@ -90,6 +90,10 @@ std::string profileJson(const ProfileSession& session) {
     for (std::int32_t i = 0; i < d.pointCount; ++i) {
         const ProfilePoint& p = d.points[i];
         if (i) s += ',';
+        if (s.size() > (1 << 16)) {
+            out.write(s.data(), static_cast<std::streamsize>(s.size()));
+            s.clear();
+        }
         s += "\n{\"depth\":";
         appendNumber(s, p.depth);
         s += ",\"concentration\":";
@@ -105,7 +109,7 @@ std::string profileJson(const ProfileSession& session) {
     s += ",\"concMax\":";
     appendNumber(s, d.concMax);
     s += "}\n";
-    return s;
+    out.write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
 } // namespace tarvonel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "processing/ProfileSession.h"
@@ -8,6 +9,7 @@ namespace tarvonel {
 
 // The profile and its regions as JSON; floats as the shortest text that reads back
 // as the stored value, and null where a value is not a number.
-std::string profileJson(const ProfileSession& session);
+// Written in blocks, so a file of millions of points never sits in memory as text.
+void writeProfileJson(std::ostream& out, const ProfileSession& session);
 
 } // namespace tarvonel

@@ -73,14 +73,21 @@ void ModulatedAdmittanceModel::setPoint(const ModulatedPoint& p) {
     admittances[0] = p.admittance;
     admittances[1] = p.admittanceLow;
     admittances[2] = p.admittanceHigh;
-    const std::complex<float> one(1.0f, 0.0f);
-    for (int k = 0; k < 3; ++k) impedances[k] = one / admittances[k];
+    impedancesReady_ = false;
     modulationVoltage_ = p.modulationVoltage;
     capacitance3Term_ = p.capacitance3Term;
     seriesResistance_ = p.seriesResistance;
 }
 
+void ModulatedAdmittanceModel::computeImpedances() const {
+    // Complex-float division, one per admittance, as the point is loaded.
+    const std::complex<float> one(1.0f, 0.0f);
+    for (int k = 0; k < 3; ++k) impedances[k] = one / admittances[k];
+    impedancesReady_ = true;
+}
+
 double ModulatedAdmittanceModel::workingCapacitance(int model) const {
+    if (model == Series && !impedancesReady_) computeImpedances();
     switch (model) {
     case Parallel:
         return admittances[0].imag() / omega;  // float arithmetic, as the record holds
@@ -94,6 +101,7 @@ double ModulatedAdmittanceModel::workingCapacitance(int model) const {
 }
 
 double ModulatedAdmittanceModel::modulationCapacitance(int model, int k) const {
+    if (model != Parallel && !impedancesReady_) computeImpedances();
     const std::complex<float>& z = impedances[k];
     switch (model) {
     case Parallel:

@@ -51,7 +51,7 @@ public:
     double wettedArea = 0;
     double illuminatedArea = 0;
     std::complex<float> admittances[3];
-    std::complex<float> impedances[3];
+    mutable std::complex<float> impedances[3];  // filled on first use: Parallel needs none
     double excessFraction = 0;
     double excessCapacitance = 0;
     double excessCapacitanceLow = 0;
@@ -69,6 +69,9 @@ public:
     double modulationCapacitance(int model, int k) const;
 
 private:
+    void computeImpedances() const;
+
+    mutable bool impedancesReady_ = false;
     float modulationVoltage_ = 0;
     float capacitance3Term_ = 0;
     float seriesResistance_ = 0;
