@@ -1,0 +1,315 @@
+#include "platform/QtCanvas.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPolygon>
+#include <QRect>
+#include <algorithm>
+
+namespace tarvonel {
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F, where Windows-1252 differs from Latin-1.
+// The five unassigned bytes keep their C1 control code.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The device's own font when none is chosen: the platform's sans face at a size that
+// reads like a window's system font.
+constexpr int kDefaultPixelSize = 13;
+
+QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+QRect rectFromEdges(int left, int top, int right, int bottom) {
+    // Edges as given may come in either order; Qt wants a width and height.
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+} // namespace
+
+QString fromCp1252(std::string_view text) {
+    QString s;
+    s.reserve(static_cast<qsizetype>(text.size()));
+    for (char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        s.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+    }
+    return s;
+}
+
+QFont toQFont(const LogFont& font) {
+    QFont f = font.face.empty() ? QGuiApplication::font() : QFont(QString::fromStdString(font.face));
+    f.setStyleStrategy(QFont::PreferDefault);
+    f.setItalic(font.italic);
+    if (font.weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
+    else if (font.face.empty()) f.setWeight(QFont::Normal);
+    if (font.height < 0) {
+        f.setPixelSize(std::max(1, -font.height));
+    } else if (font.height > 0) {
+        // A positive height is the whole cell; find the em size that fills it.
+        QFont probe = f;
+        probe.setPixelSize(100);
+        const QFontMetricsF fm(probe);
+        const double cell = fm.ascent() + fm.descent();
+        f.setPixelSize(std::max(1, static_cast<int>(font.height * 100.0 / (cell > 0 ? cell : 100))));
+    } else {
+        f.setPixelSize(kDefaultPixelSize);
+    }
+    return f;
+}
+
+QtCanvas::QtCanvas(QPainter& painter)
+    : painter_(painter),
+      rasterOps_(painter.paintEngine() && painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    painter_.setBackgroundMode(Qt::TransparentMode);
+    font_ = deviceDefaultFont();
+    qfont_ = toQFont(font_);
+    painter_.setFont(qfont_);
+    applyComposition();
+}
+
+QtCanvas::~QtCanvas() { flush(); }
+
+void QtCanvas::flush() {
+    if (pending_.size() >= 2) {
+        applyPenAndBrush();
+        painter_.drawPolyline(pending_.data(), static_cast<int>(pending_.size()));
+    }
+    pending_.clear();
+}
+
+void QtCanvas::applyPenAndBrush() {
+    if (!penDirty_) return;
+    const bool black = raster_ == RasterMode::Black;
+    const QColor penColor = black ? QColor(Qt::black) : toQColor(penColor_);
+    QPen pen;
+    if (penWidth_ <= 1) {
+        // One-pixel lines leave their end pixel out, as the graph expects of lineTo.
+        pen = QPen(penColor, 0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setCosmetic(true);
+    } else {
+        pen = QPen(penColor, penWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    }
+    painter_.setPen(pen);
+    if (nullBrush_)
+        painter_.setBrush(Qt::NoBrush);
+    else
+        painter_.setBrush(QBrush(black ? QColor(Qt::black) : toQColor(brushColor_)));
+    penDirty_ = false;
+}
+
+void QtCanvas::applyComposition() {
+    if (raster_ == RasterMode::NotXor && rasterOps_)
+        painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    else
+        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void QtCanvas::setPen(ColorRef color, int width) {
+    if (color == penColor_ && width == penWidth_) return;
+    flush();
+    penColor_ = color;
+    penWidth_ = width;
+    penDirty_ = true;
+}
+
+void QtCanvas::setBrush(ColorRef color) {
+    if (!nullBrush_ && color == brushColor_) return;
+    flush();
+    nullBrush_ = false;
+    brushColor_ = color;
+    penDirty_ = true;
+}
+
+void QtCanvas::setNullBrush() {
+    if (nullBrush_) return;
+    flush();
+    nullBrush_ = true;
+    penDirty_ = true;
+}
+
+void QtCanvas::moveTo(int x, int y) {
+    flush();
+    position_ = QPoint(x, y);
+}
+
+void QtCanvas::lineTo(int x, int y) {
+    // Consecutive lines go out as one polyline: far cheaper for long series.
+    if (pending_.empty()) pending_.push_back(position_);
+    position_ = QPoint(x, y);
+    pending_.push_back(position_);
+}
+
+void QtCanvas::rectangle(int left, int top, int right, int bottom) {
+    flush();
+    applyPenAndBrush();
+    const QRect r = rectFromEdges(left, top, right, bottom);
+    if (r.width() <= 0 || r.height() <= 0) return;
+    // Qt outlines one pixel beyond the width it is given.
+    painter_.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+void QtCanvas::ellipse(int left, int top, int right, int bottom) {
+    flush();
+    applyPenAndBrush();
+    const QRect r = rectFromEdges(left, top, right, bottom);
+    if (r.width() <= 0 || r.height() <= 0) return;
+    painter_.drawEllipse(r.adjusted(0, 0, -1, -1));
+}
+
+void QtCanvas::polygon(const Point* points, int count) {
+    flush();
+    if (count < 2) return;
+    applyPenAndBrush();
+    QPolygon poly(count);
+    for (int i = 0; i < count; ++i) poly[i] = QPoint(points[i].x, points[i].y);
+    painter_.drawPolygon(poly);
+}
+
+void QtCanvas::fillRect(const Rect& r, ColorRef color) {
+    flush();
+    const QRect q = rectFromEdges(r.left, r.top, r.right, r.bottom);
+    if (q.width() <= 0 || q.height() <= 0) return;
+    painter_.fillRect(q, raster_ == RasterMode::Black ? QColor(Qt::black) : toQColor(color));
+}
+
+void QtCanvas::setTextAlign(unsigned align) { align_ = align; }
+
+void QtCanvas::setTextColor(ColorRef color) { textColor_ = color; }
+
+void QtCanvas::setBackgroundMode(BackgroundMode mode) { background_ = mode; }
+
+void QtCanvas::selectFont(const LogFont& font) {
+    if (font == font_) return;
+    flush();
+    font_ = font;
+    qfont_ = toQFont(font);
+    painter_.setFont(qfont_);
+}
+
+TextMetrics QtCanvas::textMetrics() {
+    const QFontMetrics fm(qfont_, painter_.device());
+    return {fm.averageCharWidth(), fm.ascent() + fm.descent()};
+}
+
+void QtCanvas::textOut(int x, int y, std::string_view text) {
+    flush();
+    const QString s = fromCp1252(text);
+    const QFontMetrics fm(qfont_, painter_.device());
+    const int width = fm.horizontalAdvance(s);
+    const int height = fm.ascent() + fm.descent();
+    int left = 0;
+    switch (align_ & kHorizontalAlignMask) {
+    case AlignCenter: left = -width / 2; break;
+    case AlignRight: left = -width; break;
+    default: break;
+    }
+    const int top = (align_ & AlignBottom) ? -height : 0;
+
+    // The text is laid out around its reference point, then turned about it.
+    painter_.save();
+    painter_.translate(x, y);
+    if (font_.escapement != 0) painter_.rotate(-font_.escapement / 10.0);
+    if (background_ == BackgroundMode::Opaque) painter_.fillRect(QRect(left, top, width, height), Qt::white);
+    painter_.setPen(raster_ == RasterMode::Black ? QColor(Qt::black) : toQColor(textColor_));
+    painter_.drawText(QPoint(left, top + fm.ascent()), s);
+    painter_.restore();
+    penDirty_ = true;  // restore() brought back the painter's pen, not necessarily ours
+}
+
+void QtCanvas::drawCenteredLines(const Rect& r, std::string_view text) {
+    flush();
+    const QFontMetrics fm(qfont_, painter_.device());
+    const int lineHeight = fm.ascent() + fm.descent();
+    painter_.save();
+    painter_.setPen(toQColor(textColor_));
+    int y = r.top;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const QString line = fromCp1252(text.substr(start, end - start));
+        const int width = fm.horizontalAdvance(line);
+        const int x = r.left + (r.right - r.left - width) / 2;
+        painter_.drawText(QPoint(x, y + fm.ascent()), line);
+        y += lineHeight;
+        start = end + 1;
+    }
+    painter_.restore();
+    penDirty_ = true;
+}
+
+void QtCanvas::setClipRect(const Rect& r) {
+    flush();
+    painter_.setClipRect(QRect(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)));
+}
+
+void QtCanvas::clearClip() {
+    flush();
+    painter_.setClipping(false);
+}
+
+void QtCanvas::setRasterMode(RasterMode mode) {
+    if (mode == raster_) return;
+    flush();
+    raster_ = mode;
+    penDirty_ = true;
+    applyComposition();
+}
+
+void QtCanvas::drawFocusRect(const Rect& r) {
+    flush();
+    const QRect q = rectFromEdges(r.left, r.top, r.right, r.bottom);
+    if (q.width() <= 0 || q.height() <= 0) return;
+    // Every other pixel of the outline, each once, so two drawings cancel out.
+    QPolygon dots;
+    auto dot = [&](int x, int y) {
+        if (((x + y) & 1) == 0) dots << QPoint(x, y);
+    };
+    for (int x = q.left(); x <= q.right(); ++x) {
+        dot(x, q.top());
+        if (q.bottom() != q.top()) dot(x, q.bottom());
+    }
+    for (int y = q.top() + 1; y < q.bottom(); ++y) {
+        dot(q.left(), y);
+        if (q.right() != q.left()) dot(q.right(), y);
+    }
+    painter_.save();
+    QPen pen(Qt::black, 0);
+    pen.setCosmetic(true);
+    painter_.setPen(pen);
+    if (rasterOps_) painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter_.drawPoints(dots);
+    painter_.restore();
+    penDirty_ = true;
+}
+
+void QtCanvas::stretchBitmap(const Bitmap& bitmap, const Rect& target) {
+    flush();
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
+        return;
+    QImage image(bitmap.width, bitmap.height, QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < bitmap.width; ++x) {
+            const ColorRef c = bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width + x];
+            line[x] = qRgb(redOf(c), greenOf(c), blueOf(c));
+        }
+    }
+    painter_.drawImage(rectFromEdges(target.left, target.top, target.right, target.bottom), image);
+}
+
+} // namespace tarvonel

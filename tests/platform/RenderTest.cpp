@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "graph/GraphView.h"
+#include "platform/GuiApplication.h"
+#include "platform/Render.h"
+
+namespace tarvonel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tarvonel-render-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A p-type profile at 3e15, in the lower half of the plot once Auto Scale has made
+    // the axis 10^15 to 10^16; Vm rises from -1 to 1 V and Im falls from 0.2 to -0.2.
+    void makeProfile(int n) {
+        data.points = std::make_unique<ProfilePoint[]>(n);
+        data.pointCount = n;
+        for (int i = 0; i < n; ++i) {
+            ProfilePoint& p = data.points[i];
+            const float t = n > 1 ? float(i) / float(n - 1) : 0;
+            p.depth = 0.1f + 1.5f * t;
+            p.concentration = 3e15f;
+            p.plotValue2 = -1 + 2 * t;
+            p.plotValue1 = 0.2f - 0.4f * t;
+        }
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    QImage renderPng(GraphView& view, int w = 800, int h = 600) {
+        std::string error;
+        const std::string file = path("graph.png");
+        EXPECT_TRUE(renderViewToFile(view, file, w, h, error)) << error;
+        QImage img(QString::fromStdString(file));
+        EXPECT_EQ(img.size(), QSize(w, h));
+        return img;
+    }
+
+    fs::path dir;
+    DataSet data;
+    AppState state;
+};
+
+QColor pixel(const QImage& img, int x, int y) { return QColor(img.pixel(x, y)); }
+
+// Pixels near (x, y) of roughly this colour: for antialiased text.
+int pixelsLike(const QImage& img, const QRect& area, bool (*like)(QColor)) {
+    int n = 0;
+    const QRect r = area.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (like(QColor(img.pixel(x, y)))) ++n;
+    return n;
+}
+
+TEST_F(RenderTest, PngShowsBackgroundWhitePlotAndBlackFrame) {
+    makeProfile(200);
+    GraphView view(data, state);
+    view.autoScale();
+    const QImage img = renderPng(view);
+    const Rect plot = view.plotRect();
+    ASSERT_GT(plot.right - plot.left, 400);
+    const int midX = (plot.left + plot.right) / 2;
+    const int upperY = plot.top + (plot.bottom - plot.top) / 4;
+
+    EXPECT_EQ(pixel(img, 2, 2), QColor(251, 243, 174));                      // outside the plot
+    EXPECT_EQ(pixel(img, 799, 599), QColor(251, 243, 174));
+    EXPECT_EQ(pixel(img, midX, upperY), QColor(Qt::white));                  // inside
+    EXPECT_EQ(pixel(img, plot.left, upperY), QColor(Qt::black));             // frame, all four sides
+    EXPECT_EQ(pixel(img, plot.right, upperY), QColor(Qt::black));
+    EXPECT_EQ(pixel(img, midX + 3, plot.top), QColor(Qt::black));
+    EXPECT_EQ(pixel(img, midX + 3, plot.bottom), QColor(Qt::black));
+    EXPECT_EQ(pixel(img, plot.right + 1, upperY), QColor(251, 243, 174));    // and no wider
+
+    // The markers: p-type fill colour where the profile lies.
+    const ProfilePoint& p = data.points[100];
+    EXPECT_EQ(pixel(img, p.screenX, p.screenY), QColor(255, 128, 128));
+}
+
+TEST_F(RenderTest, VmImHasARedRightAxisWithTicksOnTheRightEdge) {
+    makeProfile(200);
+    GraphView view(data, state);
+    view.selectPlotMode(PlotMode::VmIm, nullptr);
+    const QImage img = renderPng(view);
+    const Rect plot = view.plotRect();
+
+    const int tickY = view.measCurrentAxis.valueToPixel(0.2) + plot.bottom;
+    EXPECT_EQ(pixel(img, plot.right - 2, tickY), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(img, plot.right - 6, tickY), QColor(Qt::white));  // only a tick, no gridline
+    auto reddish = [](QColor c) { return c.red() > 180 && c.green() < 120 && c.blue() < 120; };
+    EXPECT_GT(pixelsLike(img, QRect(plot.right + 2, 0, 800 - plot.right, 600), reddish), 30);  // labels, title
+    EXPECT_EQ(pixelsLike(img, QRect(0, 0, plot.left, 600), reddish), 0);  // the left axis is black
+
+    // The red current series crosses the plot; the voltage series is black.
+    const ProfilePoint& mid = data.points[100];
+    const int x = view.depthAxis.valueToPixel(mid.depth) + plot.left;
+    EXPECT_EQ(pixel(img, x, view.measCurrentAxis.valueToPixel(mid.plotValue1) + plot.bottom), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(img, x, view.measVoltageAxis.valueToPixel(mid.plotValue2) + plot.bottom), QColor(Qt::black));
+}
+
+TEST_F(RenderTest, GridlinesAreLightGreyAcrossThePlot) {
+    makeProfile(10);
+    GraphView view(data, state);
+    view.gridlines = true;
+    view.selectPlotMode(PlotMode::VmIm, nullptr);
+    const QImage img = renderPng(view);
+    const Rect plot = view.plotRect();
+    const int y = view.measVoltageAxis.valueToPixel(3) + plot.bottom;  // a tick without data near
+    const int x = view.depthAxis.valueToPixel(1.5) + plot.left;
+    EXPECT_EQ(pixel(img, (plot.left + plot.right) / 2, y), QColor(192, 192, 192));
+    EXPECT_EQ(pixel(img, x, plot.top + 20), QColor(192, 192, 192));
+}
+
+TEST_F(RenderTest, EmptyGraphShowsTheHintInDarkRed) {
+    std::string error;
+    RenderRequest request;
+    request.path = path("empty.png");
+    ASSERT_TRUE(renderGraphToFile(request, static_cast<ProfileSession*>(nullptr), error)) << error;
+    const QImage img(QString::fromStdString(request.path));
+    ASSERT_EQ(img.size(), QSize(800, 600));
+    auto darkRed = [](QColor c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; };
+    EXPECT_GT(pixelsLike(img, QRect(100, 30, 600, 150), darkRed), 50);
+}
+
+TEST_F(RenderTest, EveryModeRendersEveryFormat) {
+    makeProfile(300);
+    for (PlotMode mode : {PlotMode::LogNPoints, PlotMode::LogNRegions, PlotMode::IEtch, PlotMode::VmIm,
+                          PlotMode::YDissip, PlotMode::FlatBand, PlotMode::RSeries}) {
+        for (const char* ext : {".png", ".SVG", ".pdf"}) {
+            RenderRequest request;
+            request.mode = mode;
+            request.width = 640;
+            request.height = 480;
+            request.path = path((std::string("mode") + std::to_string(int(mode)) + ext).c_str());
+            std::string error;
+            ASSERT_TRUE(renderGraphToFile(request, nullptr, data, state, error)) << error;
+            std::ifstream in(request.path, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            ASSERT_GT(bytes.size(), 200u) << request.path;
+            switch (*renderFormatOf(request.path)) {
+            case RenderFormat::Png: EXPECT_EQ(bytes.substr(1, 3), "PNG"); break;
+            case RenderFormat::Svg: EXPECT_NE(bytes.find("<svg"), std::string::npos); break;
+            case RenderFormat::Pdf: EXPECT_EQ(bytes.substr(0, 5), "%PDF-"); break;
+            }
+        }
+    }
+}
+
+TEST_F(RenderTest, PdfPageHasTheClientSize) {
+    makeProfile(20);
+    GraphView view(data, state);
+    std::string error;
+    ASSERT_TRUE(renderViewToFile(view, path("g.pdf"), 960, 480, error)) << error;
+    std::ifstream in(path("g.pdf"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // 960 x 480 pixels at 96 per inch are 720 x 360 points.
+    const std::size_t box = bytes.find("/MediaBox [");
+    ASSERT_NE(box, std::string::npos);
+    std::istringstream numbers(bytes.substr(box + 11, 60));
+    double x0 = -1, y0 = -1, x1 = 0, y1 = 0;
+    numbers >> x0 >> y0 >> x1 >> y1;
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(y0, 0);
+    EXPECT_NEAR(x1, 720, 0.01);
+    EXPECT_NEAR(y1, 360, 0.01);
+}
+
+TEST_F(RenderTest, BadRequestsFailWithAReason) {
+    GraphView view(data, state);
+    struct Case {
+        std::string file;
+        int w, h;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {path("graph.bmp"), 800, 600, ".png"},
+        {path("graph"), 800, 600, ".png"},
+        {(dir / "missing" / "graph.png").string(), 800, 600, "Can't create"},
+        {path("graph.png"), 0, 600, "size"},
+        {path("graph.png"), 800, kMaxRenderSide + 1, "size"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(renderViewToFile(view, c.file, c.w, c.h, error)) << c.file;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(RenderSize, ParsesWidthByHeight) {
+    const std::tuple<const char*, bool, int, int> cases[] = {
+        {"800x600", true, 800, 600}, {"1200X800", true, 1200, 800}, {"1x1", true, 1, 1},
+        {"16384x16384", true, 16384, 16384}, {"16385x10", false, 0, 0}, {"0x10", false, 0, 0},
+        {"800", false, 0, 0}, {"800x", false, 0, 0}, {"x600", false, 0, 0}, {"-5x10", false, 0, 0},
+        {"80 0x600", false, 0, 0}, {"800x600x2", false, 0, 0},
+    };
+    for (auto [text, ok, w, h] : cases) {
+        int width = -1, height = -1;
+        EXPECT_EQ(parseRenderSize(text, width, height), ok) << text;
+        if (ok) {
+            EXPECT_EQ(std::pair(width, height), std::pair(w, h)) << text;
+        }
+    }
+}
+
+// With no display and nothing in the environment, as the batch tool may be run.
+TEST_F(RenderTest, RendersWithAnEmptyEnvironment) {
+    makeProfile(50);
+    const std::string file = path("headless.png");
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::clearenv();
+        RenderRequest request;
+        request.path = file;
+        std::string error;
+        const bool ok = renderGraphToFile(request, nullptr, data, state, error);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(QImage(QString::fromStdString(file)).size(), QSize(800, 600));
+}
+
+} // namespace
+} // namespace tarvonel
