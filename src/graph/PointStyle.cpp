@@ -53,7 +53,7 @@ bool parsePointStyle(std::string_view text, PointStyle& style) {
 }
 
 int markerReach(int size, int tickLength, int penWidth) {
-    return std::abs(scaledSize(size, tickLength)) + 2 + std::max(penWidth, 1);
+    return std::abs(scaledSize(size, tickLength)) + 2 + std::clamp(penWidth, 1, kMaxMarkerSize);
 }
 
 void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape, int tickLength) {

@@ -25,6 +25,7 @@ constexpr char16_t kCp1252High[32] = {
 // The device's own font when none is chosen: the platform's sans face at a size that
 // reads like a window's system font.
 constexpr int kDefaultPixelSize = 13;
+constexpr int kMaxPixelSize = 16384;
 
 QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
@@ -53,15 +54,18 @@ QFont toQFont(const LogFont& font) {
     f.setItalic(font.italic);
     if (font.weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
     else if (font.face.empty()) f.setWeight(QFont::Normal);
-    if (font.height < 0) {
-        f.setPixelSize(std::max(1, -font.height));
-    } else if (font.height > 0) {
+    // Heights beyond any sensible font are cut, so the arithmetic below stays in range.
+    const int height = std::clamp(font.height, -kMaxPixelSize, kMaxPixelSize);
+    if (height < 0) {
+        f.setPixelSize(-height);
+    } else if (height > 0) {
         // A positive height is the whole cell; find the em size that fills it.
         QFont probe = f;
         probe.setPixelSize(100);
         const QFontMetricsF fm(probe);
         const double cell = fm.ascent() + fm.descent();
-        f.setPixelSize(std::max(1, static_cast<int>(font.height * 100.0 / (cell > 0 ? cell : 100))));
+        const double em = height * 100.0 / (cell > 1 ? cell : 100);
+        f.setPixelSize(static_cast<int>(std::clamp(em, 1.0, double(kMaxPixelSize))));
     } else {
         f.setPixelSize(kDefaultPixelSize);
     }
@@ -271,6 +275,8 @@ void QtCanvas::setRasterMode(RasterMode mode) {
 
 void QtCanvas::drawFocusRect(const Rect& r) {
     flush();
+    // Only what can show is drawn; the outline outside the device is dropped.
+    const QRect device(0, 0, painter_.device()->width(), painter_.device()->height());
     const QRect q = rectFromEdges(r.left, r.top, r.right, r.bottom);
     if (q.width() <= 0 || q.height() <= 0) return;
     // Every other pixel of the outline, each once, so two drawings cancel out.
@@ -278,11 +284,13 @@ void QtCanvas::drawFocusRect(const Rect& r) {
     auto dot = [&](int x, int y) {
         if (((x + y) & 1) == 0) dots << QPoint(x, y);
     };
-    for (int x = q.left(); x <= q.right(); ++x) {
+    const int x0 = std::max(q.left(), device.left() - 1), x1 = std::min(q.right(), device.right() + 1);
+    const int y0 = std::max(q.top() + 1, device.top() - 1), y1 = std::min(q.bottom() - 1, device.bottom() + 1);
+    for (int x = x0; x <= x1; ++x) {
         dot(x, q.top());
         if (q.bottom() != q.top()) dot(x, q.bottom());
     }
-    for (int y = q.top() + 1; y < q.bottom(); ++y) {
+    for (int y = y0; y <= y1; ++y) {
         dot(q.left(), y);
         if (q.right() != q.left()) dot(q.right(), y);
     }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "graph/GraphView.h"
 #include "platform/GuiApplication.h"
+#include "platform/QtCanvas.h"
 #include "platform/Render.h"
 
 namespace tarvonel {
@@ -201,6 +203,69 @@ TEST_F(RenderTest, BadRequestsFailWithAReason) {
         EXPECT_FALSE(renderViewToFile(view, c.file, c.w, c.h, error)) << c.file;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
+}
+
+// Skipping a marker that a later identical one covers must not change a pixel: drawing
+// every marker again, in order, over the painted graph leaves it as it was.
+TEST_F(RenderTest, SkippedMarkersChangeNoPixel) {
+    ASSERT_NE(ensureGuiApplication(), nullptr);
+    const int n = 20000;
+    data.points = std::make_unique<ProfilePoint[]>(n);
+    data.pointCount = n;
+    std::uint32_t seed = 7;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int i = 0; i < n; ++i) {
+        // A small patch of the plot, both carrier types mixed, many points per pixel.
+        ProfilePoint& p = data.points[i];
+        p.depth = 0.5f + 0.001f * float(next() % 60);
+        const float magnitude = 1e16f * (1 + 0.002f * float(next() % 50));
+        p.concentration = next() % 3 == 0 ? -magnitude : magnitude;
+        if (i % 97 == 0) p.depth = kHiddenDepth;
+    }
+    state.currentPoint = -1;  // no highlight over the markers
+    GraphView view(data, state);
+    view.nStyle = {Diamond, 3, rgb(200, 0, 0), rgb(0, 200, 0)};
+    view.pStyle = {Circle, 4, rgb(0, 0, 200), rgb(200, 200, 0)};
+
+    QImage painted(640, 480, QImage::Format_RGB32);
+    {
+        QPainter painter(&painted);
+        QtCanvas canvas(painter);
+        view.paint(canvas, Rect{0, 0, 640, 480});
+    }
+    QImage everyMarker = painted.copy();
+    {
+        QPainter painter(&everyMarker);
+        QtCanvas canvas(painter);
+        canvas.setClipRect(view.plotRect());
+        for (int i = 0; i < n; ++i) {
+            const ProfilePoint& p = data.points[i];
+            if (isHidden(p)) continue;
+            const PointStyle& style = p.concentration < 0 ? view.nStyle : view.pStyle;
+            canvas.setPen(style.lineColor, 1);
+            canvas.setBrush(style.fillColor);
+            view.drawMarker(canvas, p.screenX, p.screenY, style.size, style.shape);
+        }
+    }
+    EXPECT_TRUE(painted == everyMarker);
+}
+
+TEST_F(RenderTest, SeriesToValuesFarOffThePlotStayInsideTheFrame) {
+    makeProfile(5);
+    const float values[] = {1, 1e30f, 1, -1e30f, 1};
+    for (int i = 0; i < 5; ++i) data.points[i].plotValue1 = values[i];
+    GraphView view(data, state);
+    view.autoScale();
+    view.selectPlotMode(PlotMode::IEtch, nullptr);
+    const QImage img = renderPng(view);
+    const Rect plot = view.plotRect();
+    // The lines to the far points leave their neighbours almost vertically.
+    const int x0 = view.depthAxis.valueToPixel(data.points[0].depth) + plot.left;
+    EXPECT_EQ(pixel(img, x0, plot.top + 3), QColor(Qt::black));     // the line runs up to the frame...
+    EXPECT_EQ(pixel(img, x0, plot.top - 2), QColor(251, 243, 174));  // ...and stops there
+    const int x4 = view.depthAxis.valueToPixel(data.points[4].depth) + plot.left;
+    EXPECT_EQ(pixel(img, x4, plot.bottom - 3), QColor(Qt::black));
+    EXPECT_EQ(pixel(img, x4, plot.bottom + 1), QColor(251, 243, 174));
 }
 
 TEST(RenderSize, ParsesWidthByHeight) {
