@@ -20,13 +20,6 @@ namespace {
 constexpr std::size_t kStreamBuffer = 1 << 20;
 constexpr std::int64_t kAreasOffset = 240;
 
-template <class T>
-T load(const unsigned char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 template <std::size_t N>
 void copyText(char (&dst)[N], const std::string& src) {
     std::size_t n = std::min(src.size(), N - 1);
@@ -116,7 +109,7 @@ bool RecordStream::refill() {
     return bufferLen_ > 0;
 }
 
-std::size_t RecordStream::read(void* dst, std::size_t n) {
+std::size_t RecordStream::readSlow(void* dst, std::size_t n) {
     if (!file_) {
         failed_ = true;
         return 0;
@@ -423,8 +416,8 @@ bool RawFile::readHeaderFields(AppState& state, MessageSink& sink) {
                 sink.show("Can't read header data", "File Error", MessageIcon::None);
                 return false;
             }
-            h.wettedArea = load<double>(areas);
-            h.illuminatedArea = load<double>(areas + 8);
+            h.wettedArea = detail::load<double>(areas);
+            h.illuminatedArea = detail::load<double>(areas + 8);
         }
         // A version-4 header has no EAC flag and no electrolyte resistance; values left
         // by an earlier file of another version must not carry over into this one.
@@ -498,54 +491,6 @@ bool RawFile::readPoint(std::int32_t index) {
     stream_.read(record(), static_cast<std::size_t>(recordSize));
     return !stream_.fail();
 }
-
-// ---------------------------------------------------------------------------------------
-// Record accessors
-
-std::uint32_t RawFile::etchCharge() const { return load<std::uint32_t>(record()); }
-
-double RawFile::etchCurrent() const {
-    return version_ == 4 ? load<float>(recordV4_ + 4) : load<float>(recordV23_ + 48);
-}
-double RawFile::measVoltage() const {
-    return version_ == 4 ? load<float>(recordV4_ + 8) : load<float>(recordV23_ + 40);
-}
-double RawFile::measCurrent() const {
-    return version_ == 4 ? load<float>(recordV4_ + 12) : load<float>(recordV23_ + 44);
-}
-double RawFile::omega() const {
-    return version_ == 4 ? load<float>(recordV4_ + 32) : load<float>(recordV23_ + 36);
-}
-double RawFile::frequency() const { return omega() * 0.15915497620314795; }
-
-std::complex<float> RawFile::admittanceV4() const {
-    return {load<float>(recordV4_ + 40), load<float>(recordV4_ + 44)};
-}
-
-std::complex<double> RawFile::admittance() const {
-    if (version_ == 4) return std::complex<double>(admittanceV4());
-    return {load<double>(recordV23_ + 4), load<double>(recordV23_ + 12)};
-}
-
-std::complex<double> RawFile::admittanceSlope() const {
-    if (version_ == 4) {
-        std::complex<float> slope = (admittanceHigh() - admittanceLow()) / modulationVoltage();
-        return std::complex<double>(slope);
-    }
-    return {load<double>(recordV23_ + 20), load<double>(recordV23_ + 28)};
-}
-
-double RawFile::flatBandPotential() const {
-    return measVoltage() + admittance().imag() * 0.5 / admittanceSlope().imag();
-}
-
-float RawFile::modulationVoltage() const { return load<float>(recordV4_ + 16); }
-float RawFile::capacitance3Term() const { return load<float>(recordV4_ + 20); }
-float RawFile::seriesResistance() const { return load<float>(recordV4_ + 28); }
-float RawFile::omega2() const { return load<float>(recordV4_ + 36); }
-std::complex<float> RawFile::admittanceLow() const { return {load<float>(recordV4_ + 48), load<float>(recordV4_ + 52)}; }
-std::complex<float> RawFile::admittanceHigh() const { return {load<float>(recordV4_ + 56), load<float>(recordV4_ + 60)}; }
-std::complex<float> RawFile::admittance2() const { return {load<float>(recordV4_ + 64), load<float>(recordV4_ + 68)}; }
 
 // ---------------------------------------------------------------------------------------
 

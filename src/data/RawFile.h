@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,6 +17,16 @@
 namespace tarvonel {
 
 struct AppState;
+
+namespace detail {
+template <class T>
+T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+} // namespace detail
+
 class HeaderText;
 struct HeaderBlock;
 
@@ -60,12 +71,20 @@ public:
 
     bool seek(std::int64_t offset);
     // Copies up to n bytes; returns how many were available. A short read sets fail().
-    std::size_t read(void* dst, std::size_t n);
+    std::size_t read(void* dst, std::size_t n) {
+        if (bufferLen_ - bufferPos_ >= n) {
+            std::memcpy(dst, buffer_.get() + bufferPos_, n);
+            bufferPos_ += n;
+            return n;
+        }
+        return readSlow(dst, n);
+    }
     bool fail() const { return failed_; }
     void clearError() { failed_ = false; }
 
 private:
     bool refill();
+    std::size_t readSlow(void* dst, std::size_t n);
 
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;
@@ -141,5 +160,52 @@ private:
     unsigned char recordV4_[kRecordSizeV4] = {};
     unsigned char recordV23_[kRecordSizeV23] = {};
 };
+
+// Record accessors: inline, since a recompute calls them for every point.
+
+inline std::uint32_t RawFile::etchCharge() const { return detail::load<std::uint32_t>(record()); }
+
+inline double RawFile::etchCurrent() const {
+    return version_ == 4 ? detail::load<float>(recordV4_ + 4) : detail::load<float>(recordV23_ + 48);
+}
+inline double RawFile::measVoltage() const {
+    return version_ == 4 ? detail::load<float>(recordV4_ + 8) : detail::load<float>(recordV23_ + 40);
+}
+inline double RawFile::measCurrent() const {
+    return version_ == 4 ? detail::load<float>(recordV4_ + 12) : detail::load<float>(recordV23_ + 44);
+}
+inline double RawFile::omega() const {
+    return version_ == 4 ? detail::load<float>(recordV4_ + 32) : detail::load<float>(recordV23_ + 36);
+}
+inline double RawFile::frequency() const { return omega() * 0.15915497620314795; }
+
+inline std::complex<float> RawFile::admittanceV4() const {
+    return {detail::load<float>(recordV4_ + 40), detail::load<float>(recordV4_ + 44)};
+}
+
+inline std::complex<double> RawFile::admittance() const {
+    if (version_ == 4) return std::complex<double>(admittanceV4());
+    return {detail::load<double>(recordV23_ + 4), detail::load<double>(recordV23_ + 12)};
+}
+
+inline std::complex<double> RawFile::admittanceSlope() const {
+    if (version_ == 4) {
+        std::complex<float> slope = (admittanceHigh() - admittanceLow()) / modulationVoltage();
+        return std::complex<double>(slope);
+    }
+    return {detail::load<double>(recordV23_ + 20), detail::load<double>(recordV23_ + 28)};
+}
+
+inline double RawFile::flatBandPotential() const {
+    return measVoltage() + admittance().imag() * 0.5 / admittanceSlope().imag();
+}
+
+inline float RawFile::modulationVoltage() const { return detail::load<float>(recordV4_ + 16); }
+inline float RawFile::capacitance3Term() const { return detail::load<float>(recordV4_ + 20); }
+inline float RawFile::seriesResistance() const { return detail::load<float>(recordV4_ + 28); }
+inline float RawFile::omega2() const { return detail::load<float>(recordV4_ + 36); }
+inline std::complex<float> RawFile::admittanceLow() const { return {detail::load<float>(recordV4_ + 48), detail::load<float>(recordV4_ + 52)}; }
+inline std::complex<float> RawFile::admittanceHigh() const { return {detail::load<float>(recordV4_ + 56), detail::load<float>(recordV4_ + 60)}; }
+inline std::complex<float> RawFile::admittance2() const { return {detail::load<float>(recordV4_ + 64), detail::load<float>(recordV4_ + 68)}; }
 
 } // namespace tarvonel

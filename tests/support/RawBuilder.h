@@ -131,7 +131,8 @@ inline std::string writeTemp(const std::string& name, const std::string& bytes) 
     return path.string();
 }
 
-// An INI with the materials the tests use (real constants).
+// An INI with the materials the tests use. The valence is 2 here, not the published
+// dissolution valence: the tests derive their expectations from these same numbers.
 inline std::string standardIni() {
     return "[COLORS]\nNpoint=5 5 800000 ff8080\n\n[SEMICONDUCTORS]\n"
            "GaAs=2 12.9 144.64 5.317\n"
