@@ -229,10 +229,6 @@ int main(int argc, char** argv) {
         request.height = o.renderHeight;
         request.mode = o.mode;
         request.gridlines = o.gridlines;
-        if (o.page) {
-            std::cerr << "tarvonel-batch: --page is not available yet\n";
-            return 2;
-        }
         std::string renderError;
         if (!renderGraphToFile(request, o.input.empty() ? nullptr : &session, renderError)) {
             std::cerr << "tarvonel-batch: " << renderError << '\n';

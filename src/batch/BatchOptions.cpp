@@ -204,8 +204,6 @@ bool parseBatchOptions(int argc, char** argv, BatchOptions& o, std::string& erro
             o.renderHeight = h;
         } else if (arg == "--gridlines") {
             o.gridlines = true;
-        } else if (arg == "--page") {
-            o.page = true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             error = "unknown option " + arg;
             return false;
@@ -243,7 +241,6 @@ const char* batchUsage() {
            "      --render PATH     draw the graph to PATH (.png, .svg or .pdf)\n"
            "      --size WxH        client size of the drawn graph (default 800x600)\n"
            "      --gridlines       draw gridlines\n"
-           "      --page            with --render to a .pdf: the printed page layout\n"
            "  -h, --help            show this help\n"
            "      --version         show the version\n"
            "\n"

@@ -34,7 +34,6 @@ struct BatchOptions {
     int renderWidth = 800;
     int renderHeight = 600;
     bool gridlines = false;
-    bool page = false;
     bool help = false;
     bool version = false;
 };
