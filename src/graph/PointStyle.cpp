@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
+
+#include "processing/IniFile.h"
 
 namespace tarvonel {
 
@@ -40,16 +43,25 @@ bool readField(std::string_view& s, long long& value, int base) {
 
 } // namespace
 
-bool parsePointStyle(std::string_view text, PointStyle& style) {
-    long long shape, size, line, fill;
-    if (!readField(text, shape, 10) || !readField(text, size, 10) || !readField(text, line, 16) ||
-        !readField(text, fill, 16))
-        return false;
-    style.shape = static_cast<std::int32_t>(shape);
-    style.size = static_cast<std::int32_t>(size);
-    style.lineColor = static_cast<ColorRef>(line);
-    style.fillColor = static_cast<ColorRef>(fill);
-    return true;
+int parsePointStyle(std::string_view text, PointStyle& style) {
+    long long v = 0;
+    if (!readField(text, v, 10)) return 0;
+    style.shape = static_cast<std::int32_t>(v);
+    if (!readField(text, v, 10)) return 1;
+    style.size = static_cast<std::int32_t>(v);
+    if (!readField(text, v, 16)) return 2;
+    style.lineColor = static_cast<ColorRef>(v);
+    if (!readField(text, v, 16)) return 3;
+    style.fillColor = static_cast<ColorRef>(v);
+    return 4;
+}
+
+void loadPointStyles(const std::string& iniPath, PointStyle& nStyle, PointStyle& pStyle) {
+    const IniFile ini(iniPath);
+    const std::optional<std::string> n = iniPath.empty() ? std::nullopt : ini.value("COLORS", "Npoint");
+    const std::optional<std::string> p = iniPath.empty() ? std::nullopt : ini.value("COLORS", "Ppoint");
+    parsePointStyle(n ? *n : kDefaultNpointText, nStyle);
+    parsePointStyle(p ? *p : kDefaultPpointText, pStyle);
 }
 
 int markerReach(int size, int tickLength, int penWidth) {

@@ -2,6 +2,7 @@
 // How the points of one carrier type are drawn, and the marker shapes.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "graph/Canvas.h"
@@ -34,9 +35,17 @@ constexpr PointStyle kDefaultNStyle{Circle, 4, rgb(0, 0, 128), rgb(128, 128, 255
 constexpr PointStyle kDefaultPStyle{Circle, 4, rgb(0, 0, 128), rgb(255, 128, 128)};
 
 // Reads "%d %d %x %x" (shape, size, line, fill; colours as hexadecimal 0x00BBGGRR), the
-// form of the COLORS keys Npoint and Ppoint. False, with style untouched, when the text
-// does not hold all four numbers.
-bool parsePointStyle(std::string_view text, PointStyle& style);
+// form of the COLORS keys Npoint and Ppoint. Like scanf, fields are stored in order up
+// to the first that does not read; returns how many were stored.
+int parsePointStyle(std::string_view text, PointStyle& style);
+
+// The INI's values when a key is missing.
+constexpr const char* kDefaultNpointText = "5 5 800000 ff8080";
+constexpr const char* kDefaultPpointText = "5 5 80 8080ff";
+
+// The styles as the program reads them at start-up: COLORS Npoint and Ppoint of the
+// INI file at iniPath, or their defaults when the file or a key is missing.
+void loadPointStyles(const std::string& iniPath, PointStyle& nStyle, PointStyle& pStyle);
 
 // One marker centred on (x, y) with the selected pen and brush. tickLength is the
 // device's: 4 on the screen, where size is in pixels; on paper sizes scale with it.

@@ -22,3 +22,10 @@ QGuiApplication* ensureGuiApplication() {
 }
 
 } // namespace tarvonel
+
+// Fontconfig keeps a few allocations of its font cache until the process ends;
+// LeakSanitizer would report them at exit of every program that draws text. Only
+// sanitized builds ever call this.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -143,8 +143,9 @@ bool renderGraphToFile(const RenderRequest& request, RawFile* file, DataSet& dat
                        std::string& error) {
     GraphView view(data, state);
     view.gridlines = request.gridlines;
-    view.nStyle = request.nStyle;
-    view.pStyle = request.pStyle;
+    loadPointStyles(state.iniPath, view.nStyle, view.pStyle);
+    if (request.nStyle) view.nStyle = *request.nStyle;
+    if (request.pStyle) view.pStyle = *request.pStyle;
     // Reset and Reprocess end with Auto Scale; an empty graph keeps the start ranges.
     if (data.pointCount > 0) view.autoScale();
     view.selectPlotMode(request.mode, file);

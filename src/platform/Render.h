@@ -27,8 +27,9 @@ struct RenderRequest {
     int height = 600;
     PlotMode mode = PlotMode::LogNPoints;
     bool gridlines = false;
-    PointStyle nStyle = kDefaultNStyle;    // as read from COLORS Npoint / Ppoint
-    PointStyle pStyle = kDefaultPStyle;
+    // Unset: COLORS Npoint and Ppoint of the session's INI file, as the window has them.
+    std::optional<PointStyle> nStyle;
+    std::optional<PointStyle> pStyle;
 };
 
 // The format the extension of path names; nullopt for any other extension.
@@ -38,13 +39,15 @@ std::optional<RenderFormat> renderFormatOf(std::string_view path);
 bool parseRenderSize(std::string_view text, int& width, int& height);
 
 // The graph of the session's profile as it stands (after Reset and any edits): the
-// axes fitted by Auto Scale, the requested mode chosen as its Graph menu command
-// does (which fills the plot values from the open file), then one full paint. A null
+// point styles of its INI file, the axes fitted by Auto Scale, the requested mode
+// chosen as its Graph menu command does (which fills the plot values from the open
+// file), then one full paint. A null
 // session draws the empty graph with its hint. False, with error set, when the path
 // has no known extension, the size is out of range or the file cannot be written.
 bool renderGraphToFile(const RenderRequest& request, ProfileSession* session, std::string& error);
 
 // The same from the parts of a session; file may be null (no plot values are read).
+// The point styles come from state.iniPath.
 bool renderGraphToFile(const RenderRequest& request, RawFile* file, DataSet& data, AppState& state,
                        std::string& error);
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,18 +71,45 @@ TEST(DrawMarker, AbsurdSizesStayInsideIntRange) {
     EXPECT_LT(dc.calls[0].points[1].x, 1 << 20);
 }
 
-TEST(PointStyleText, ReadsShapeSizeAndHexColours) {
-    PointStyle s;
-    ASSERT_TRUE(parsePointStyle("5 5 800000 ff8080", s));
-    EXPECT_EQ(s, (PointStyle{5, 5, rgb(0, 0, 128), rgb(128, 128, 255)}));
-    ASSERT_TRUE(parsePointStyle("  7 3 0x80 8080FF", s));
-    EXPECT_EQ(s, (PointStyle{7, 3, rgb(128, 0, 0), rgb(255, 128, 128)}));
-
-    const PointStyle before = s;
-    for (const char* bad : {"", "5 5 800000", "x 5 1 2", "5 5 zz 1"}) {
-        EXPECT_FALSE(parsePointStyle(bad, s)) << bad;
-        EXPECT_EQ(s, before) << bad;
+TEST(PointStyleText, ReadsFieldsInOrderAsScanfDoes) {
+    struct Case {
+        const char* text;
+        int fields;
+        PointStyle result;  // starting from {1, 2, 3, 4}
+    };
+    const Case cases[] = {
+        {"5 5 800000 ff8080", 4, {5, 5, rgb(0, 0, 128), rgb(128, 128, 255)}},
+        {"  7 3 0x80 8080FF", 4, {7, 3, rgb(128, 0, 0), rgb(255, 128, 128)}},
+        {"6 2 ff", 3, {6, 2, rgb(255, 0, 0), 4}},
+        {"8 x 1 2", 1, {8, 2, 3, 4}},
+        {"", 0, {1, 2, 3, 4}},
+        {"zz", 0, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        PointStyle s{1, 2, 3, 4};
+        EXPECT_EQ(parsePointStyle(c.text, s), c.fields) << c.text;
+        EXPECT_EQ(s, c.result) << c.text;
     }
+}
+
+TEST(PointStyleText, StartUpStylesComeFromTheIniOrItsDefaults) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string ini = (dir / ("tarvonel-styles-" + std::to_string(::getpid()) + ".ini")).string();
+    {
+        std::ofstream out(ini);
+        out << "[COLORS]\nNpoint=8 3 ff 00ff00\n[SEMICONDUCTORS]\nPpoint=1 1 1 1\n";
+    }
+    PointStyle n = kDefaultNStyle, p = kDefaultPStyle;
+    loadPointStyles(ini, n, p);
+    EXPECT_EQ(n, (PointStyle{Diamond, 3, rgb(255, 0, 0), rgb(0, 255, 0)}));
+    EXPECT_EQ(p, (PointStyle{Circle, 5, rgb(128, 0, 0), rgb(255, 128, 128)}));  // key not in COLORS
+    std::filesystem::remove(ini);
+
+    n = kDefaultNStyle;
+    p = kDefaultPStyle;
+    loadPointStyles(ini, n, p);  // no file at all
+    EXPECT_EQ(n, (PointStyle{Circle, 5, rgb(0, 0, 128), rgb(128, 128, 255)}));
+    EXPECT_EQ(p, (PointStyle{Circle, 5, rgb(128, 0, 0), rgb(255, 128, 128)}));
 }
 
 } // namespace
