@@ -86,37 +86,51 @@ void ModulatedAdmittanceModel::computeImpedances() const {
     impedancesReady_ = true;
 }
 
-double ModulatedAdmittanceModel::workingCapacitance(int model) const {
-    if (model == Series && !impedancesReady_) computeImpedances();
+double ModulatedAdmittanceModel::workingCapacitanceOf(int model, float omega, std::complex<float> y0,
+                                                      float capacitance3Term) {
     switch (model) {
     case Parallel:
-        return admittances[0].imag() / omega;  // float arithmetic, as the record holds
-    case Series:
-        return -1.0 / (impedances[0].imag() * omega);
+        return y0.imag() / omega;  // float arithmetic, as the record holds
+    case Series: {
+        const std::complex<float> z0 = std::complex<float>(1.0f, 0.0f) / y0;
+        return -1.0 / (z0.imag() * omega);
+    }
     case ThreeTerm:
-        return capacitance3Term_;
+        return capacitance3Term;
     default:
         return 0.0;
     }
 }
 
-double ModulatedAdmittanceModel::modulationCapacitance(int model, int k) const {
-    if (model != Parallel && !impedancesReady_) computeImpedances();
-    const std::complex<float>& z = impedances[k];
+double ModulatedAdmittanceModel::modulationCapacitanceOf(int model, float omega, std::complex<float> y,
+                                                         float seriesResistance) {
     switch (model) {
     case Parallel:
-        return admittances[k].imag() / omega;
-    case Series:
+        return y.imag() / omega;
+    case Series: {
+        const std::complex<float> z = std::complex<float>(1.0f, 0.0f) / y;
         return (-1.0 / z.imag()) / omega;
+    }
     case ThreeTerm: {
         // Im(1 / (Z - Rs)): the parallel capacitance once the series resistance is out.
-        const double rs = seriesResistance_;
+        const std::complex<float> z = std::complex<float>(1.0f, 0.0f) / y;
+        const double rs = seriesResistance;
         const double re = z.real() - rs;
         return -(z.imag() / (re * re + z.imag() * z.imag())) / omega;
     }
     default:
         return 0.0;
     }
+}
+
+double ModulatedAdmittanceModel::workingCapacitance(int model) const {
+    if (model == Series && !impedancesReady_) computeImpedances();
+    return workingCapacitanceOf(model, omega, admittances[0], capacitance3Term_);
+}
+
+double ModulatedAdmittanceModel::modulationCapacitance(int model, int k) const {
+    if (model != Parallel && !impedancesReady_) computeImpedances();
+    return modulationCapacitanceOf(model, omega, admittances[k], seriesResistance_);
 }
 
 double ModulatedAdmittanceModel::depletionDepth(int model) {
@@ -132,7 +146,7 @@ double ModulatedAdmittanceModel::depletionDepth(int model) {
         c = c - excessCapacitance;
         area = illuminatedArea;
     }
-    return (permittivity * kDepthPermittivity) / (c / area);
+    return depthOf(permittivity, c, area);
 }
 
 double ModulatedAdmittanceModel::concentration(int model) {
@@ -143,10 +157,56 @@ double ModulatedAdmittanceModel::concentration(int model) {
         cb = cb - excessCapacitanceLow;
         ca = ca - excessCapacitanceHigh;
     }
-    const double dv = modulationVoltage_;
-    const double numerator = dv * 200.0;
-    const double s = 1.0 / ((cb / area) * (cb / area)) - 1.0 / ((ca / area) * (ca / area));
-    return numerator / ((s * permittivity) * kChargePermittivity);
+    return carriersOf(permittivity, modulationVoltage_, cb, ca, area);
+}
+
+namespace {
+
+// One loop per model and compensation state, so that nothing inside it branches and the
+// Parallel loop can run several points per instruction.
+template <int Model, bool Active>
+void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int first, int count, float* depth,
+                 float* carriers) {
+    const double area = Active ? m.illuminatedArea : m.wettedArea;
+    const double eps = m.permittivity;
+    for (int j = first; j < count; ++j) {
+        const float w = b.omega[j];
+        double c = ModulatedAdmittanceModel::workingCapacitanceOf(Model, w, {b.y0Real[j], b.y0Imag[j]},
+                                                                  b.capacitance3Term[j]);
+        double cb = ModulatedAdmittanceModel::modulationCapacitanceOf(Model, w, {b.y1Real[j], b.y1Imag[j]},
+                                                                      b.seriesResistance[j]);
+        double ca = ModulatedAdmittanceModel::modulationCapacitanceOf(Model, w, {b.y2Real[j], b.y2Imag[j]},
+                                                                      b.seriesResistance[j]);
+        if (Active) {
+            c = c - m.excessCapacitance;
+            cb = cb - m.excessCapacitanceLow;
+            ca = ca - m.excessCapacitanceHigh;
+        }
+        depth[j] = static_cast<float>(ModulatedAdmittanceModel::depthOf(eps, c, area));
+        carriers[j] = static_cast<float>(
+            ModulatedAdmittanceModel::carriersOf(eps, static_cast<double>(b.modulationVoltage[j]), cb, ca, area));
+    }
+}
+
+template <int Model>
+void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int first, int count, float* depth,
+                 float* carriers) {
+    if (m.compensationState == ModulatedAdmittanceModel::Active)
+        evaluateRun<Model, true>(m, b, first, count, depth, carriers);
+    else
+        evaluateRun<Model, false>(m, b, first, count, depth, carriers);
+}
+
+} // namespace
+
+void ModulatedAdmittanceModel::evaluateBlock(int model, const ModulatedBlock& block, int first, int count,
+                                             float* depth, float* carriers) const {
+    switch (model) {
+    case Parallel: evaluateRun<Parallel>(*this, block, first, count, depth, carriers); break;
+    case Series: evaluateRun<Series>(*this, block, first, count, depth, carriers); break;
+    case ThreeTerm: evaluateRun<ThreeTerm>(*this, block, first, count, depth, carriers); break;
+    default: evaluateRun<-1>(*this, block, first, count, depth, carriers); break;
+    }
 }
 
 } // namespace tarvonel

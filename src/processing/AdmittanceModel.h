@@ -42,6 +42,43 @@ struct ModulatedPoint {
     float seriesResistance = 0;
 };
 
+// Version-4 points of one stretch of a region, column by column, so the evaluation of
+// a whole run of points can proceed without a call per point.
+struct ModulatedBlock {
+    static constexpr int kSize = 2048;
+    float omega[kSize];
+    float y0Real[kSize], y0Imag[kSize];
+    float y1Real[kSize], y1Imag[kSize];
+    float y2Real[kSize], y2Imag[kSize];
+    float modulationVoltage[kSize];
+    float capacitance3Term[kSize];
+    float seriesResistance[kSize];
+
+    void set(int j, const ModulatedPoint& p) {
+        omega[j] = p.omega;
+        y0Real[j] = p.admittance.real();
+        y0Imag[j] = p.admittance.imag();
+        y1Real[j] = p.admittanceLow.real();
+        y1Imag[j] = p.admittanceLow.imag();
+        y2Real[j] = p.admittanceHigh.real();
+        y2Imag[j] = p.admittanceHigh.imag();
+        modulationVoltage[j] = p.modulationVoltage;
+        capacitance3Term[j] = p.capacitance3Term;
+        seriesResistance[j] = p.seriesResistance;
+    }
+    ModulatedPoint get(int j) const {
+        ModulatedPoint p;
+        p.omega = omega[j];
+        p.admittance = {y0Real[j], y0Imag[j]};
+        p.admittanceLow = {y1Real[j], y1Imag[j]};
+        p.admittanceHigh = {y2Real[j], y2Imag[j]};
+        p.modulationVoltage = modulationVoltage[j];
+        p.capacitance3Term = capacitance3Term[j];
+        p.seriesResistance = seriesResistance[j];
+        return p;
+    }
+};
+
 class ModulatedAdmittanceModel {
 public:
     enum CompensationState { Off = 0, Armed = 1, Active = 2 };
@@ -67,6 +104,24 @@ public:
     double workingCapacitance(int model) const;
     // k = 1 gives Cb (low end of the step), k = 2 gives Ca (high end).
     double modulationCapacitance(int model, int k) const;
+
+    // Points [first, count) of a block, all in the current region, with compensation
+    // off or active (never armed: the capturing point goes through depletionDepth).
+    // Gives exactly what depletionDepth and concentration give point by point.
+    void evaluateBlock(int model, const ModulatedBlock& block, int first, int count, float* depth,
+                       float* carriers) const;
+
+    // The formulas themselves, shared by the per-point and the block evaluation.
+    static double workingCapacitanceOf(int model, float omega, std::complex<float> y0, float capacitance3Term);
+    static double modulationCapacitanceOf(int model, float omega, std::complex<float> y, float seriesResistance);
+    static double depthOf(double permittivity, double c, double area) {
+        return (permittivity * kDepthPermittivity) / (c / area);
+    }
+    static double carriersOf(double permittivity, double dv, double cb, double ca, double area) {
+        const double numerator = dv * 200.0;
+        const double s = 1.0 / ((cb / area) * (cb / area)) - 1.0 / ((ca / area) * (ca / area));
+        return numerator / ((s * permittivity) * kChargePermittivity);
+    }
 
 private:
     void computeImpedances() const;

@@ -131,6 +131,19 @@ bool ProfileSession::recomputeProfile() {
     bool compensated = false;
     double excessCapacitance = 0, excessCapacitanceSlope = 0;
 
+    // Version 4 evaluates a block of points at a time; see evaluateBlock.
+    std::unique_ptr<ModulatedBlock> block;
+    std::unique_ptr<float[]> blockCarriers;
+    if (v4) {
+        block.reset(new (std::nothrow) ModulatedBlock);
+        blockCarriers.reset(new (std::nothrow) float[ModulatedBlock::kSize]);
+        if (!block || !blockCarriers) {
+            rawFile.close();
+            sink_->show("Can't allocate temporary array", "Memory Error", MessageIcon::None);
+            return false;
+        }
+    }
+
     for (const Region& r : state.regions) {
         const double area = (r.eac || compensated) ? r.illuminatedArea : r.wettedArea;
         const double divisor = (r.dissolutionFactor * area) * kFaradayDepth;
@@ -140,10 +153,8 @@ bool ProfileSession::recomputeProfile() {
             admittanceModel.permittivity = r.permittivity;
             admittanceModel.model = r.model;
         }
-        // A region table that runs past the file never reads past the points.
-        const std::int32_t last = std::min(r.endPoint, n - 1);
-        for (; pointIndex <= last; ++pointIndex) {
-            const std::int32_t i = pointIndex;
+        // Reads the next record, in file order, and accumulates its etched depth.
+        auto readEtchStep = [&](std::int32_t i) {
             rawFile.readNextPoint();
             const std::uint32_t charge = rawFile.etchCharge();
             // Unsigned difference: a counter that wrapped past 2^32 still steps right.
@@ -151,38 +162,62 @@ bool ProfileSession::recomputeProfile() {
             accumulatedDepth = increment / divisor + accumulatedDepth;
             etchedDepth[i] = static_cast<float>(accumulatedDepth);
             previousCharge = charge;
+        };
+        // A region table that runs past the file never reads past the points.
+        const std::int32_t last = std::min(r.endPoint, n - 1);
 
-            if (v4) {
-                ModulatedPoint p;
-                p.omega = static_cast<float>(rawFile.omega());
-                p.admittance = rawFile.admittanceV4();
-                p.admittanceLow = rawFile.admittanceLow();
-                p.admittanceHigh = rawFile.admittanceHigh();
-                p.modulationVoltage = rawFile.modulationVoltage();
-                p.capacitance3Term = rawFile.capacitance3Term();
-                p.seriesResistance = rawFile.seriesResistance();
-                modulatedModel.setPoint(p);
-                depletionDepth[i] = static_cast<float>(modulatedModel.depletionDepth(r.model));
-                data.points[i].concentration = static_cast<float>(modulatedModel.concentration(r.model));
-            } else {
-                admittanceModel.omega = rawFile.omega();
-                admittanceModel.admittance = rawFile.admittance();
-                admittanceModel.admittanceSlope = rawFile.admittanceSlope();
-                double c = admittanceModel.capacitance();
-                double dc = admittanceModel.capacitanceSlope();
-                if (r.eac) {
-                    if (!compensated) {
-                        const double f = (r.wettedArea - r.illuminatedArea) / r.wettedArea;
-                        excessCapacitance = f * c;
-                        excessCapacitanceSlope = f * dc;
-                        compensated = true;
-                    }
-                    c = c - excessCapacitance;
-                    dc = dc - excessCapacitanceSlope;
+        if (v4) {
+            while (pointIndex <= last) {
+                const int count = static_cast<int>(std::min<std::int64_t>(ModulatedBlock::kSize,
+                                                                          std::int64_t{last} - pointIndex + 1));
+                for (int j = 0; j < count; ++j) {
+                    readEtchStep(pointIndex + j);
+                    ModulatedPoint p;
+                    p.omega = static_cast<float>(rawFile.omega());
+                    p.admittance = rawFile.admittanceV4();
+                    p.admittanceLow = rawFile.admittanceLow();
+                    p.admittanceHigh = rawFile.admittanceHigh();
+                    p.modulationVoltage = rawFile.modulationVoltage();
+                    p.capacitance3Term = rawFile.capacitance3Term();
+                    p.seriesResistance = rawFile.seriesResistance();
+                    block->set(j, p);
                 }
-                depletionDepth[i] = static_cast<float>(admittanceModel.depletionDepth(c, area));
-                data.points[i].concentration = static_cast<float>(admittanceModel.concentration(c, dc, area));
+                int first = 0;
+                if (modulatedModel.compensationState == ModulatedAdmittanceModel::Armed) {
+                    // The first point after arming captures the excess capacitances.
+                    modulatedModel.setPoint(block->get(0));
+                    depletionDepth[pointIndex] = static_cast<float>(modulatedModel.depletionDepth(r.model));
+                    blockCarriers[0] = static_cast<float>(modulatedModel.concentration(r.model));
+                    first = 1;
+                }
+                modulatedModel.evaluateBlock(r.model, *block, first, count, &depletionDepth[pointIndex],
+                                             blockCarriers.get());
+                for (int j = 0; j < count; ++j) data.points[pointIndex + j].concentration = blockCarriers[j];
+                pointIndex += count;
             }
+            continue;
+        }
+
+        for (; pointIndex <= last; ++pointIndex) {
+            const std::int32_t i = pointIndex;
+            readEtchStep(i);
+            admittanceModel.omega = rawFile.omega();
+            admittanceModel.admittance = rawFile.admittance();
+            admittanceModel.admittanceSlope = rawFile.admittanceSlope();
+            double c = admittanceModel.capacitance();
+            double dc = admittanceModel.capacitanceSlope();
+            if (r.eac) {
+                if (!compensated) {
+                    const double f = (r.wettedArea - r.illuminatedArea) / r.wettedArea;
+                    excessCapacitance = f * c;
+                    excessCapacitanceSlope = f * dc;
+                    compensated = true;
+                }
+                c = c - excessCapacitance;
+                dc = dc - excessCapacitanceSlope;
+            }
+            depletionDepth[i] = static_cast<float>(admittanceModel.depletionDepth(c, area));
+            data.points[i].concentration = static_cast<float>(admittanceModel.concentration(c, dc, area));
         }
     }
 

@@ -247,3 +247,57 @@ TEST(ProfileSession, Version4CompensationContinuesIntoLaterRegions) {
     double etched = etchedRegion0 + 2000000.0 / (kGaAsFactor * 0.2 * kFaraday);
     EXPECT_NEAR(s.p(3).depth, etched + 12.9 * 8.85419e-10 / ((c3 - 0.25 * c0) / 0.15), 1e-4);
 }
+
+TEST(ProfileSession, Version4BlocksGiveThePointByPointResults) {
+    // Long regions run through the evaluator a block at a time; every model, across
+    // block boundaries and with compensation armed mid-file, must give exactly what
+    // the evaluator gives point by point.
+    for (int model : {Parallel, Series, ThreeTerm}) {
+        SCOPED_TRACE(model);
+        Session s;
+        std::string bytes = v4Header("GaAs", model, 0.2, 0.15);
+        std::vector<V4Record> records;
+        for (int i = 0; i < 5000; ++i) {
+            V4Record r;
+            r.etchCharge = 1000u * static_cast<std::uint32_t>(i + 1);
+            r.omega = 2e4f;
+            r.modulationVoltage = 0.1f;
+            r.seriesResistance = 30.0f;
+            float c = 1e-9f * (1.0f + 0.3f * std::sin(static_cast<float>(i) * 0.01f));
+            r.capacitance3Term = c;
+            r.admittance = {3e-6f, 2e4f * c};
+            r.admittanceLow = {3e-6f, 2e4f * c * 1.003f};
+            r.admittanceHigh = {3e-6f, 2e4f * c * 0.997f};
+            records.push_back(r);
+            bytes += recordBytes(r);
+        }
+        ASSERT_TRUE(s.open(bytes));
+        RegionTable& t = s.session.state.regions;
+        Region second = t[0];
+        t[0].endPoint = 2999;
+        second.eac = true;
+        t.append(second);
+        s.session.recomputeProfile();
+
+        ModulatedAdmittanceModel m;
+        m.reset();
+        for (int i = 0; i < 5000; ++i) {
+            if (i == 0) m.setRegion(t[0]);
+            if (i == 3000) m.setRegion(t[1]);
+            const V4Record& r = records[static_cast<std::size_t>(i)];
+            ModulatedPoint p;
+            p.omega = r.omega;
+            p.admittance = r.admittance;
+            p.admittanceLow = r.admittanceLow;
+            p.admittanceHigh = r.admittanceHigh;
+            p.modulationVoltage = r.modulationVoltage;
+            p.capacitance3Term = r.capacitance3Term;
+            p.seriesResistance = r.seriesResistance;
+            m.setPoint(p);
+            m.depletionDepth(model);
+            const float n = static_cast<float>(m.concentration(model));
+            ASSERT_EQ(s.p(i).concentration, n) << "point " << i;
+        }
+        EXPECT_EQ(m.compensationState, ModulatedAdmittanceModel::Active);
+    }
+}
