@@ -67,7 +67,7 @@ void repaint(benchmark::State& state, PlotMode mode, bool scatter) {
     ensureGuiApplication();
     Profile& p = profile(static_cast<int>(state.range(0)), scatter);
     GraphView view(p.data, p.state);
-    view.autoScale();
+    view.AutoScale();
     view.selectPlotMode(mode, nullptr);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -117,7 +117,7 @@ private:
 void BM_LogNPointsGraphOnly(benchmark::State& state) {
     Profile& p = profile(static_cast<int>(state.range(0)), false);
     GraphView view(p.data, p.state);
-    view.autoScale();
+    view.AutoScale();
     NullCanvas canvas;
     for (auto _ : state) view.paint(canvas, Rect{0, 0, kWidth, kHeight});
     state.SetItemsProcessed(state.iterations() * state.range(0));

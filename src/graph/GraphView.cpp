@@ -115,7 +115,7 @@ void GraphView::paint(Canvas& dc, const Rect& client) {
     dc.selectFont(deviceDefaultFont());
 
     if (data_.pointCount != 0) {
-        if (isLogNMode(plotMode)) drawHighlight(dc);
+        if (isLogNMode(plotMode)) DrawHighlight(dc);
     } else {
         dc.setTextColor(kHintColor);
         dc.drawCenteredLines({plot.left, plot.top + 20, plot.right, plot.bottom},
@@ -157,7 +157,7 @@ void GraphView::drawGraph(Canvas& dc) {
     }
 
     drawModeSeries(dc);
-    drawComments(dc);
+    DrawComments(dc);
 }
 
 void GraphView::drawModeSeries(Canvas& dc) {
@@ -244,6 +244,21 @@ void GraphView::placePoint(ProfilePoint& p) const {
     p.screenY = concentrationAxis.valueToPixel(p.concentration) + plot.bottom;
 }
 
+void GraphView::drawPoint(Canvas& dc, ProfilePoint& p, const std::string* label) {
+    placePoint(p);
+    if (isHidden(p)) return;
+    if (label) {
+        dc.textOut(p.screenX, p.screenY - context_.metrics.charHeight / 2, *label);
+        return;
+    }
+    // The pen and brush stay selected for the next point of the same style; the
+    // black pen and null brush come back once all points are drawn.
+    const PointStyle& style = p.concentration < 0 ? nStyle : pStyle;
+    dc.setPen(style.lineColor, penWidth);
+    dc.setBrush(style.fillColor);
+    drawMarker(dc, p.screenX, p.screenY, style.size, style.shape);
+}
+
 void GraphView::drawConcentration(Canvas& dc) {
     dc.setBackgroundMode(BackgroundMode::Transparent);
     if (!showRegions) {
@@ -305,17 +320,7 @@ void GraphView::drawMarkers(Canvas& dc) {
         toDraw_.push_back(i);
     }
 
-    const PointStyle* selected = nullptr;
-    for (auto it = toDraw_.rbegin(); it != toDraw_.rend(); ++it) {
-        const ProfilePoint& p = points[*it];
-        const PointStyle& style = p.concentration < 0 ? nStyle : pStyle;
-        if (&style != selected) {
-            dc.setPen(style.lineColor, penWidth);
-            dc.setBrush(style.fillColor);
-            selected = &style;
-        }
-        drawMarker(dc, p.screenX, p.screenY, style.size, style.shape);
-    }
+    for (auto it = toDraw_.rbegin(); it != toDraw_.rend(); ++it) drawPoint(dc, points[*it], nullptr);
 }
 
 // The region number of every point, centred on it. As with the markers, a label that
@@ -367,17 +372,16 @@ void GraphView::drawRegionLabels(Canvas& dc) {
     std::int32_t labelRegion = -1;
     std::string label;
     for (std::size_t k = toDraw_.size(); k >= 2; k -= 2) {
-        const ProfilePoint& p = points[toDraw_[k - 2]];
         const std::int32_t r = toDraw_[k - 1];
         if (r != labelRegion) {
             label = std::to_string(r + 1);
             labelRegion = r;
         }
-        dc.textOut(p.screenX, p.screenY - H / 2, label);
+        drawPoint(dc, points[toDraw_[k - 2]], &label);
     }
 }
 
-void GraphView::drawComments(Canvas& dc) {
+void GraphView::DrawComments(Canvas& dc) {
     const Rect& plot = context_.plotRect;
     dc.setTextColor(kBlack);
     dc.clearClip();  // comments may lie outside the plot
@@ -389,7 +393,7 @@ void GraphView::drawComments(Canvas& dc) {
     }
 }
 
-void GraphView::drawHighlight(Canvas& dc) {
+void GraphView::DrawHighlight(Canvas& dc) {
     const std::int32_t i = state_.currentPoint;
     if (!isLogNMode(plotMode) || !data_.points || i < 0 || i >= data_.pointCount) return;
     const ProfilePoint& p = data_.points[i];
@@ -462,7 +466,7 @@ void GraphView::resetView() {
     state_.regions.clear();
 }
 
-void GraphView::autoScale() {
+void GraphView::AutoScale() {
     const AutoScaleRange range = computeAutoScale(data_);
     depthAxis.min = range.depthMin;
     depthAxis.max = range.depthMax;

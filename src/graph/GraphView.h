@@ -4,6 +4,7 @@
 // on any Canvas (the window's backing image, a file, the printer).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/AppState.h"
@@ -51,11 +52,11 @@ public:
     void computeLayout();
     // The caller has set outerRect, the metrics, penWidth and selected the graph font.
     void drawGraph(Canvas& dc);
-    void drawComments(Canvas& dc);
+    void DrawComments(Canvas& dc);
     void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape) const;
     void clipToPlot(Canvas& dc) const;
     // The square on the current point, drawn in black over whatever is there.
-    void drawHighlight(Canvas& dc);
+    void DrawHighlight(Canvas& dc);
 
     // A mode command of the Graph menu: axes, mode, and the plot values of the mode
     // (read from file, which may be null when no file is open).
@@ -63,7 +64,7 @@ public:
     void setPlotMode(PlotMode mode);
     void resetView();
     // Fits the depth axis and the concentration axis to the profile.
-    void autoScale();
+    void AutoScale();
 
     const Rect& plotRect() const { return context_.plotRect; }
     Rect outerRect;
@@ -106,6 +107,8 @@ private:
     void drawMarkers(Canvas& dc);
     void drawRegionLabels(Canvas& dc);
     void placePoint(ProfilePoint& p) const;
+    // One point: its screen position stored, then its label or marker unless hidden.
+    void drawPoint(Canvas& dc, ProfilePoint& p, const std::string* label);
     void invalidate();
 
     DataSet& data_;

@@ -147,7 +147,7 @@ bool renderGraphToFile(const RenderRequest& request, RawFile* file, DataSet& dat
     if (request.nStyle) view.nStyle = *request.nStyle;
     if (request.pStyle) view.pStyle = *request.pStyle;
     // Reset and Reprocess end with Auto Scale; an empty graph keeps the start ranges.
-    if (data.pointCount > 0) view.autoScale();
+    if (data.pointCount > 0) view.AutoScale();
     view.selectPlotMode(request.mode, file);
     return renderViewToFile(view, request.path, request.width, request.height, error);
 }

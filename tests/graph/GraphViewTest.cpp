@@ -502,7 +502,7 @@ TEST_F(GraphViewTest, ResetViewReturnsToLogNPointsAndEmptiesTheRegions) {
 TEST_F(GraphViewTest, AutoScaleFitsDepthAndConcentration) {
     setPoints({{0.2f, 3e14f}, {3.27f, -5e18f}, {kHiddenDepth, 1e16f}, {1.0f, 2e17f}});
     const int before = invalidations;
-    view.autoScale();
+    view.AutoScale();
     EXPECT_EQ(view.depthAxis.min, 0);
     EXPECT_NEAR(view.depthAxis.max, 3.37, 1e-6);
     EXPECT_EQ(view.concentrationAxis.minExponent, 14);
@@ -512,7 +512,7 @@ TEST_F(GraphViewTest, AutoScaleFitsDepthAndConcentration) {
 }
 
 TEST_F(GraphViewTest, AutoScaleOfAnEmptyProfileDrawsNoConcentrationLabels) {
-    view.autoScale();
+    view.AutoScale();
     EXPECT_EQ(view.depthAxis.max, 0.1);
     EXPECT_GT(view.concentrationAxis.minExponent, view.concentrationAxis.maxExponent);
     paint();

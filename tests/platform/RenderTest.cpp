@@ -75,7 +75,7 @@ int pixelsLike(const QImage& img, const QRect& area, bool (*like)(QColor)) {
 TEST_F(RenderTest, PngShowsBackgroundWhitePlotAndBlackFrame) {
     makeProfile(200);
     GraphView view(data, state);
-    view.autoScale();
+    view.AutoScale();
     const QImage img = renderPng(view);
     const Rect plot = view.plotRect();
     ASSERT_GT(plot.right - plot.left, 400);
@@ -255,7 +255,7 @@ TEST_F(RenderTest, SeriesToValuesFarOffThePlotStayInsideTheFrame) {
     const float values[] = {1, 1e30f, 1, -1e30f, 1};
     for (int i = 0; i < 5; ++i) data.points[i].plotValue1 = values[i];
     GraphView view(data, state);
-    view.autoScale();
+    view.AutoScale();
     view.selectPlotMode(PlotMode::IEtch, nullptr);
     const QImage img = renderPng(view);
     const Rect plot = view.plotRect();
