@@ -75,7 +75,9 @@ public:
     AppState& state() { return state_; }
 
 private:
-    AxisContext context_;  // plot rectangle, metrics and graph font, shared with the axes
+    // Plot rectangle, metrics and graph font, shared with the axes; declared before
+    // them because they keep a reference to it.
+    AxisContext context_;
 
 public:
     LinearAxis depthAxis;
