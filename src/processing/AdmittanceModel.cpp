@@ -60,6 +60,10 @@ double AdmittanceModel::concentration(double c, double dc, double area) const {
 
 // ---------------------------------------------------------------------------------------
 
+[[gnu::noinline]] std::complex<float> libraryReciprocal(std::complex<float> y) {
+    return std::complex<float>(1.0f, 0.0f) / y;
+}
+
 void ModulatedAdmittanceModel::setRegion(const Region& region) {
     permittivity = region.permittivity;
     wettedArea = region.wettedArea;
@@ -81,8 +85,7 @@ void ModulatedAdmittanceModel::setPoint(const ModulatedPoint& p) {
 
 void ModulatedAdmittanceModel::computeImpedances() const {
     // Complex-float division, one per admittance, as the point is loaded.
-    const std::complex<float> one(1.0f, 0.0f);
-    for (int k = 0; k < 3; ++k) impedances[k] = one / admittances[k];
+    for (int k = 0; k < 3; ++k) impedances[k] = reciprocal(admittances[k]);
     impedancesReady_ = true;
 }
 
@@ -92,7 +95,7 @@ double ModulatedAdmittanceModel::workingCapacitanceOf(int model, float omega, st
     case Parallel:
         return y0.imag() / omega;  // float arithmetic, as the record holds
     case Series: {
-        const std::complex<float> z0 = std::complex<float>(1.0f, 0.0f) / y0;
+        const std::complex<float> z0 = reciprocal(y0);
         return -1.0 / (z0.imag() * omega);
     }
     case ThreeTerm:
@@ -108,12 +111,12 @@ double ModulatedAdmittanceModel::modulationCapacitanceOf(int model, float omega,
     case Parallel:
         return y.imag() / omega;
     case Series: {
-        const std::complex<float> z = std::complex<float>(1.0f, 0.0f) / y;
+        const std::complex<float> z = reciprocal(y);
         return (-1.0 / z.imag()) / omega;
     }
     case ThreeTerm: {
         // Im(1 / (Z - Rs)): the parallel capacitance once the series resistance is out.
-        const std::complex<float> z = std::complex<float>(1.0f, 0.0f) / y;
+        const std::complex<float> z = reciprocal(y);
         const double rs = seriesResistance;
         const double re = z.real() - rs;
         return -(z.imag() / (re * re + z.imag() * z.imag())) / omega;

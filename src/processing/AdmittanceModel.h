@@ -30,6 +30,23 @@ public:
     double concentration(double capacitance, double capacitanceSlope, double area) const;
 };
 
+// 1 / y in complex-float arithmetic, written out as the GNU runtime divides complex
+// floats (in double precision, then rounded), so that it inlines into the per-point
+// loop. Only when both parts come out NaN (zeros, infinities) does the library's full
+// recovery run; it gives the same bits everywhere else.
+std::complex<float> libraryReciprocal(std::complex<float> y);
+
+[[gnu::always_inline]] inline std::complex<float> reciprocal(std::complex<float> y) {
+    const double a = 1.0, b = 0.0;
+    const double c = y.real(), d = y.imag();
+    const double denominator = c * c + d * d;
+    const float x = static_cast<float>((a * c + b * d) / denominator);
+    const float v = static_cast<float>((b * c - a * d) / denominator);
+    if (x != x && v != v) [[unlikely]]
+        return libraryReciprocal(y);
+    return {x, v};
+}
+
 // The three complex-float admittances of a version-4 point and the record fields the
 // evaluator needs besides them.
 struct ModulatedPoint {

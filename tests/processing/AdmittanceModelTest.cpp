@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "processing/AdmittanceModel.h"
 
@@ -212,4 +215,35 @@ TEST(ModulatedAdmittanceModel, EqualAreasCompensateByNothing) {
     EXPECT_EQ(on.depletionDepth(Parallel), off.depletionDepth(Parallel));
     EXPECT_EQ(on.concentration(Parallel), off.concentration(Parallel));
     EXPECT_EQ(on.compensationState, ModulatedAdmittanceModel::Active);
+}
+
+TEST(ModulatedAdmittanceModel, ReciprocalIsTheLibraryDivisionBitForBit) {
+    // The evaluator's inline 1/Y must give exactly what complex<float> division gives,
+    // including the special values that take the library's recovery path.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min(), huge = std::numeric_limits<float>::max();
+    std::vector<cf> values = {{0, 0},      {-0.0f, 0},   {0, -0.0f},   {inf, 0},    {0, inf},     {-inf, inf},
+                              {nan, 1},    {1, nan},     {nan, nan},   {tiny, 0},   {tiny, tiny}, {huge, huge},
+                              {huge, 1},   {1e-30f, 0},  {0, 1e-30f},  {3e-4f, 2e-3f}, {-1, 1e-38f}};
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::uint32_t bits[2] = {next(), next()};
+        float re, im;
+        std::memcpy(&re, &bits[0], 4);
+        std::memcpy(&im, &bits[1], 4);
+        values.emplace_back(re, im);
+    }
+    auto same = [](float a, float b) {
+        return (a != a && b != b) || std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (const cf& y : values) {
+        const cf expected = cf(1.0f, 0.0f) / y;
+        const cf got = reciprocal(y);
+        ASSERT_TRUE(same(got.real(), expected.real()) && same(got.imag(), expected.imag()))
+            << "1/(" << y.real() << ", " << y.imag() << ")";
+    }
 }
