@@ -1,0 +1,47 @@
+#pragma once
+// The bar at the bottom of the main window: the five mouse-function buttons, the
+// cursor coordinates and the current region and point.
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "app/MouseFunction.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+
+namespace tarvonel {
+
+class CFunctionBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit CFunctionBar(QWidget* parent = nullptr);
+
+    // Presses the button of f and releases the others, as a radio group does.
+    void checkFunction(MouseFunction f);
+    MouseFunction checkedFunction() const;
+    QAbstractButton* functionButton(MouseFunction f) const;
+
+    // Texts are Windows-1252 bytes ("X= 1.234 \xB5m").
+    void setCursorReadouts(const std::string& depth, const std::string& first, const std::string& second);
+    void setRegionReadout(int region);
+    void setPointReadout(int point);
+
+    QLabel* cursorReadout(int index) const { return cursor_[static_cast<std::size_t>(index)]; }
+    QLabel* regionReadout() const { return region_; }
+    QLabel* pointReadout() const { return point_; }
+
+signals:
+    // A button was clicked: the command 1010 + function.
+    void functionCommand(int commandId);
+
+private:
+    QButtonGroup* group_;
+    std::array<QLabel*, 3> cursor_{};
+    QLabel* region_;
+    QLabel* point_;
+};
+
+} // namespace tarvonel

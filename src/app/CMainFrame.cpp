@@ -1,0 +1,299 @@
+#include "app/CMainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QShortcut>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/AppText.h"
+#include "app/CDataStyleDlg.h"
+#include "app/CFontDlg.h"
+#include "app/CFunctionBar.h"
+#include "app/CGlobalParamsDlg.h"
+#include "app/CGraphWnd.h"
+#include "app/CInfoDlg.h"
+#include "app/CRegionBar.h"
+#include "app/CSetScaleDlg.h"
+#include "app/Commands.h"
+#include "app/Resources.h"
+#include "data/ResultWriter.h"
+#include "graph/PointStyle.h"
+
+namespace tarvonel {
+
+namespace {
+constexpr int kSeparator = 0;
+
+QToolBar* dockedBar(const QString& title, QWidget* content, QMainWindow* frame, Qt::ToolBarArea area) {
+    auto* bar = new QToolBar(title, frame);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->addWidget(content);
+    frame->addToolBar(area, bar);
+    return bar;
+}
+} // namespace
+
+CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::string& startDirectory)
+    : app_(app), session_(session) {
+    graph_ = new CGraphWnd(session_, this);
+    graph_->setProfileView(this);
+    setCentralWidget(graph_);
+    setWindowIcon(applicationIcon());
+    setWindowTitle(QStringLiteral("Reprocessing [empty]"));
+    graph_->view().resetView();
+    session_.state.regions.clear();
+
+    functionBar_ = new CFunctionBar(this);
+    functionBar_->checkFunction(MouseFunction::NoFunction);
+    regionBar_ = new CRegionBar(session_, this);
+    dockedBar(QStringLiteral("Region Parameters"), regionBar_, this, Qt::TopToolBarArea);
+    dockedBar(QStringLiteral("Mouse Functions"), functionBar_, this, Qt::BottomToolBarArea);
+    connect(functionBar_, &CFunctionBar::functionCommand, this, [this](int id) { runCommand(id); });
+    // The bars are part of the window, not something to hide from a context menu.
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    buildMenus();
+    buildAccelerators();
+    connect(graph_, &CGraphWnd::plotModeSelected, this, &CMainFrame::markPlotMode);
+    markPlotMode(static_cast<int>(graph_->view().plotMode));
+    setAcceptDrops(true);
+
+    const std::string& iniPath = session_.state.iniPath;
+    loadPointStyles(iniPath, graph_->view().nStyle, graph_->view().pStyle);
+    regionBar_->setMaterials(session_.materials.listMaterials());
+    session_.state.workDirectory = startDirectory;
+    pageSetup_.readSettings(iniPath);
+
+    setMinimumSize(640, 480);
+    resize(1100, 760);
+    // Keys go to the graph window whenever the frame itself would take them.
+    setFocusProxy(graph_);
+    graph_->setFocus();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+// ---- the session's view -------------------------------------------------------------
+
+void CMainFrame::resetView() { graph_->view().resetView(); }
+
+bool CMainFrame::loadRegion(const Region& region) { return regionBar_->loadRegion(region); }
+
+bool CMainFrame::storeRegion(Region& region) { return regionBar_->storeRegion(region); }
+
+void CMainFrame::setTitle(const std::string& title) { setWindowTitle(displayText(title)); }
+
+void CMainFrame::setReadouts(int regionNumber, int pointNumber) {
+    functionBar_->setRegionReadout(regionNumber);
+    functionBar_->setPointReadout(pointNumber);
+}
+
+void CMainFrame::autoScale() { graph_->view().AutoScale(); }
+
+void CMainFrame::invalidate() { graph_->invalidate(); }
+
+// ---- commands ---------------------------------------------------------------------------
+
+bool CMainFrame::isCommandEnabled(int id) const {
+    const Command* c = findCommand(id);
+    if (!c) return false;
+    switch (c->enabling) {
+    case Enabling::Always: return true;
+    case Enabling::StreamOpen: return session_.rawFile.isOpen();
+    case Enabling::RegionsNotEmpty: return !session_.state.regions.empty();
+    case Enabling::Version4: return session_.state.version == 4;
+    }
+    return false;
+}
+
+bool CMainFrame::runCommand(int id) {
+    const Command* c = findCommand(id);
+    if (!c || !c->handler || !isCommandEnabled(id)) return false;
+    c->handler(*this);
+    // A mode item checks itself when clicked; the mark must show the mode in force.
+    markPlotMode(static_cast<int>(graph_->view().plotMode));
+    return true;
+}
+
+QAction* CMainFrame::commandAction(int id) const {
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::updateCommandStates() {
+    for (const auto& [id, action] : actions_) action->setEnabled(isCommandEnabled(id));
+}
+
+void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
+    for (const int id : ids) {
+        if (id == kSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        const Command* c = findCommand(id);
+        auto* action = new QAction(QString::fromLatin1(c->text), this);
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        menu->addAction(action);
+        actions_[id] = action;
+    }
+    // The rules are asked each time a menu opens, so it always shows the state of now.
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
+}
+
+void CMainFrame::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::PageSetup, cmd::PrintGraph});
+
+    QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
+    addCommands(graph, {cmd::SetScale, cmd::AutoScale});
+    addCommands(graph->addMenu(QStringLiteral("Features")), {cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard});
+    addCommands(graph->addMenu(QStringLiteral("Style")), {cmd::Gridlines, cmd::PointStyle, cmd::Font});
+    graph->addSeparator();
+    addCommands(graph, {991, 992, 993, 994, 995, 996, 997});
+    modeGroup_ = new QActionGroup(this);
+    modeGroup_->setExclusive(true);
+    for (int id = cmd::ModeFirst; id <= cmd::ModeLast; ++id) {
+        actions_[id]->setCheckable(true);
+        modeGroup_->addAction(actions_[id]);
+    }
+
+    QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
+    addCommands(data, {cmd::Reprocess, cmd::Reset, cmd::Global});
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    addCommands(help, {cmd::Version, cmd::Instructions});
+    updateCommandStates();
+}
+
+void CMainFrame::buildAccelerators() {
+    for (const Accelerator& a : acceleratorTable()) {
+        auto* key = new QShortcut(QKeySequence(a.key), this);
+        key->setContext(Qt::WindowShortcut);
+        const int id = a.command;
+        // runCommand asks the rule first: a disabled command is ignored.
+        connect(key, &QShortcut::activated, this, [this, id] { runCommand(id); });
+    }
+}
+
+void CMainFrame::markPlotMode(int mode) {
+    if (QAction* a = commandAction(990 + mode)) a->setChecked(true);
+}
+
+int CMainFrame::runDialog(QDialog& dialog) {
+    const int result = runner_ ? runner_(dialog) : dialog.exec();
+    graph_->setFocus();
+    return result;
+}
+
+// ---- the frame's handlers ---------------------------------------------------------
+
+void CMainFrame::fileOpen() {
+    QFileDialog dialog(this, QStringLiteral("Open"), displayText(session_.state.workDirectory),
+                       QStringLiteral("Profiler .raw files (*.raw)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (runDialog(dialog) != QDialog::Accepted) return;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return;
+    // The next Open and Save As start from the file chosen now.
+    session_.state.workDirectory = localPath(files.first());
+    openRawFile(session_.state.workDirectory);
+}
+
+bool CMainFrame::openRawFile(const std::string& path) {
+    const bool ok = session_.openRawFile(path, *this);
+    graph_->setFocus();
+    return ok;
+}
+
+void CMainFrame::dropFiles(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    const QString& path = paths.first();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || path.mid(dot + 1).compare(QLatin1String("raw"), Qt::CaseInsensitive) != 0) {
+        session_.sink().show("Tarvonel accepts profiler .raw files only", "Drop Error", MessageIcon::None);
+        return;
+    }
+    openRawFile(localPath(path));
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    event->acceptProposedAction();
+    dropFiles(paths);
+}
+
+void CMainFrame::saveResult() {
+    const PlotMode mode = graph_->view().plotMode;
+    const bool logN = isLogNMode(mode);
+    // "*" rather than "*.*": on Linux many names have no dot.
+    const QStringList filters = logN ? QStringList{QStringLiteral("ETCH (*.tn)"), QStringLiteral("Export to Spreadsheet (*.csv)")}
+                                     : QStringList{QStringLiteral("All Files (*)")};
+    QFileDialog dialog(this, QStringLiteral("Save As"), displayText(session_.state.workDirectory));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (runDialog(dialog) != QDialog::Accepted) return;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return;
+    const ResultKind kind = logN && filters.indexOf(dialog.selectedNameFilter()) == 1 ? ResultKind::Csv : ResultKind::Tn;
+    const std::string path = resultFileName(localPath(files.first()), kind, mode);
+    const GraphView& view = graph_->view();
+    const ScaleLine scale{view.depthAxis.min, view.depthAxis.max, view.concentrationAxis.minExponent,
+                          view.concentrationAxis.maxExponent};
+    saveResultFile(path, kind, mode, session_.rawFile, session_.state, session_.data, scale, session_.sink());
+}
+
+void CMainFrame::showInformation() {
+    CInfoDlg dialog(QStringLiteral("Dialog"), displayText(session_.rawFile.informationText()), this);
+    runDialog(dialog);
+}
+
+void CMainFrame::runPageSetup() { pageSetup_.run(this, runner_); }
+
+void CMainFrame::setScale() {
+    CSetScaleDlg dialog(graph_->view(), graph_);
+    if (runDialog(dialog) == QDialog::Accepted) graph_->invalidate();
+}
+
+void CMainFrame::editPointStyles() {
+    CDataStyleDlg dialog(graph_->view().nStyle, graph_->view().pStyle, this);
+    runDialog(dialog);
+    // Changes went straight into the styles, however the dialog was closed.
+    graph_->invalidate();
+}
+
+void CMainFrame::chooseGraphFont() {
+    CFontDlg dialog(graph_->view().graphFont(), this);
+    if (runDialog(dialog) == QDialog::Accepted) graph_->invalidate();
+}
+
+void CMainFrame::runGlobalDialog() {
+    CGlobalParamsDlg dialog(session_.rawFile.header, session_.state, this);
+    runDialog(dialog);
+}
+
+void CMainFrame::reset() { session_.resetProfile(*this); }
+
+void CMainFrame::reprocess() { session_.reprocessProfile(*this); }
+
+void CMainFrame::selectMouseFunction(MouseFunction f) {
+    graph_->setMouseFunction(f);
+    functionBar_->checkFunction(f);
+}
+
+} // namespace tarvonel

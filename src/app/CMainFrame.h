@@ -1,0 +1,104 @@
+#pragma once
+// The main window: the graph window as its client, the region parameters bar on top,
+// the function bar at the bottom, the menus, and the handlers of the commands that
+// belong to the frame. It is the session's ProfileView: Reset and Reprocess reach the
+// bar, the title, the readouts and the graph through it.
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/MouseFunction.h"
+#include "app/PageSetup.h"
+#include "processing/ProfileSession.h"
+
+class QAction;
+class QActionGroup;
+class QDialog;
+class QMenu;
+
+namespace tarvonel {
+
+class CFunctionBar;
+class CGraphWnd;
+class CRegionBar;
+class CReprocessApp;
+
+class CMainFrame : public QMainWindow, public ProfileView {
+    Q_OBJECT
+public:
+    // startDirectory: where the Open and Save As dialogs start.
+    CMainFrame(CReprocessApp& app, ProfileSession& session, const std::string& startDirectory);
+    ~CMainFrame() override;
+
+    // ProfileView
+    void resetView() override;
+    bool loadRegion(const Region& region) override;
+    bool storeRegion(Region& region) override;
+    void setTitle(const std::string& title) override;
+    void setReadouts(int regionNumber, int pointNumber) override;
+    void autoScale() override;
+    void invalidate() override;
+
+    // The command table at work. runCommand asks the enabling rule first and ignores
+    // a disabled command; it returns whether the command ran.
+    bool isCommandEnabled(int id) const;
+    bool runCommand(int id);
+    QAction* commandAction(int id) const;
+    // What showing a menu does: every item's enabled state from its rule.
+    void updateCommandStates();
+
+    // Handlers of the frame's commands.
+    void fileOpen();
+    void saveResult();
+    void showInformation();
+    void runPageSetup();
+    void setScale();
+    void editPointStyles();
+    void chooseGraphFont();
+    void runGlobalDialog();
+    void reset();
+    void reprocess();
+    void selectMouseFunction(MouseFunction f);
+
+    // Opens path (the bytes the C library takes) and resets onto it.
+    bool openRawFile(const std::string& path);
+    // Files dropped on the window: only the first counts, and only a .raw file.
+    void dropFiles(const QStringList& paths);
+
+    CGraphWnd& graph() { return *graph_; }
+    CRegionBar& regionBar() { return *regionBar_; }
+    CFunctionBar& functionBar() { return *functionBar_; }
+    ProfileSession& session() { return session_; }
+    CReprocessApp& app() { return app_; }
+    PageSetup& pageSetup() { return pageSetup_; }
+
+    // Every modal dialog runs through this; the tests fill and close the dialogs here
+    // instead of waiting on a nested event loop.
+    using DialogRunner = std::function<int(QDialog&)>;
+    void setDialogRunner(DialogRunner runner) { runner_ = std::move(runner); }
+    int runDialog(QDialog& dialog);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildMenus();
+    void addCommands(QMenu* menu, std::initializer_list<int> ids);
+    void buildAccelerators();
+    void markPlotMode(int mode);
+
+    CReprocessApp& app_;
+    ProfileSession& session_;
+    CGraphWnd* graph_;
+    CRegionBar* regionBar_;
+    CFunctionBar* functionBar_;
+    PageSetup pageSetup_;
+    std::map<int, QAction*> actions_;
+    QActionGroup* modeGroup_ = nullptr;
+    DialogRunner runner_;
+};
+
+} // namespace tarvonel

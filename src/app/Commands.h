@@ -1,0 +1,75 @@
+#pragma once
+// The command table of the main window: every menu item, accelerator and function-bar
+// button, with its menu text, its handler and the rule that enables it. Menus and
+// accelerators both go through runCommand of the main frame, which asks the rule first.
+
+#include <cstdint>
+#include <span>
+
+namespace tarvonel {
+
+class CMainFrame;
+
+namespace cmd {
+constexpr int FileOpen = 57601;
+constexpr int SaveAs = 32772;
+constexpr int Information = 32773;
+constexpr int PageSetup = 32775;
+constexpr int PrintGraph = 32774;
+constexpr int SetScale = 32776;
+constexpr int AutoScale = 32787;
+constexpr int DeleteComments = 32788;
+constexpr int Redraw = 32790;
+constexpr int CopyToClipboard = 32786;
+constexpr int Gridlines = 32789;
+constexpr int PointStyle = 32792;
+constexpr int Font = 32791;
+constexpr int ModeFirst = 991;  // 990 + PlotMode
+constexpr int ModeLast = 997;
+constexpr int Reprocess = 32783;
+constexpr int Reset = 32784;
+constexpr int Global = 32785;
+constexpr int Version = 57664;
+constexpr int Instructions = 57666;
+constexpr int RegionDelete = 32794;
+constexpr int RegionInsert = 32795;
+constexpr int RegionChangeStart = 32796;
+constexpr int RegionChangeEnd = 32797;
+constexpr int PointHide = 32798;
+constexpr int PointInformation = 32799;
+constexpr int PreviousPoint = 32800;
+constexpr int NextPoint = 32801;
+constexpr int FunctionFirst = 1010;  // 1010 + MouseFunction
+constexpr int FunctionLast = 1014;
+} // namespace cmd
+
+enum class Enabling {
+    Always,
+    StreamOpen,       // a .raw stream is open
+    RegionsNotEmpty,  // the region table holds a region
+    Version4,         // the open file is of version 4
+};
+
+// Which object answers the command; kept for the reader, since the order in which
+// they are asked no longer matters once all commands sit in one table.
+enum class HandledBy { GraphWindow, MainFrame, Application };
+
+struct Command {
+    int id;
+    const char* text;  // menu text with its mnemonic, or the tooltip of a bar button
+    HandledBy handledBy;
+    Enabling enabling;
+    void (*handler)(CMainFrame&);  // null: the command belongs to a tool not built yet
+};
+
+std::span<const Command> commandTable();
+const Command* findCommand(int id);
+
+// Keys bound to commands: F9, Left and Right.
+struct Accelerator {
+    int key;  // a Qt::Key
+    int command;
+};
+std::span<const Accelerator> acceleratorTable();
+
+} // namespace tarvonel
