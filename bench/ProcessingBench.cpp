@@ -11,7 +11,7 @@
 
 #include "data/ResultWriter.h"
 #include "processing/ProfileSession.h"
-#include "support/HeadlessView.h"
+#include "processing/HeadlessView.h"
 #include "support/RawBuilder.h"
 
 using namespace tarvonel;

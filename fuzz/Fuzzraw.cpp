@@ -10,7 +10,7 @@
 
 #include "data/ResultWriter.h"
 #include "processing/ProfileSession.h"
-#include "support/HeadlessView.h"
+#include "processing/HeadlessView.h"
 
 using namespace tarvonel;
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RecordingSink sink;
     ProfileSession session(ini, sink);
-    test::HeadlessView view(session);
+    HeadlessView view(session);
     if (session.openRawFile(raw, view) && session.data.pointCount < 100000) {
         for (int m = 1; m <= 7; ++m) {
             auto mode = static_cast<PlotMode>(m);

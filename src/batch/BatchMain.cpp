@@ -14,7 +14,7 @@
 #include "data/ResultWriter.h"
 #include "processing/AutoScale.h"
 #include "processing/ProfileSession.h"
-#include "processing/RegionBarModel.h"
+#include "processing/HeadlessView.h"
 
 #ifdef TARVONEL_HAVE_RENDER
 #include "platform/Render.h"
@@ -39,39 +39,15 @@ public:
     int count = 0;
 };
 
-// The window's side of Reset and Reprocess, without a window.
-class BatchView : public ProfileView {
-public:
-    BatchView(ProfileSession& s) : session(s) {}
-    void resetView() override { mode = PlotMode::LogNPoints; }
-    bool loadRegion(const Region& r) override { return bar.loadRegion(r, session.data, session.sink()); }
-    bool storeRegion(Region& r) override { return bar.storeRegion(r, session.materials, session.sink()); }
-    void setTitle(const std::string& t) override { title = t; }
-    void setReadouts(int region, int point) override {
-        regionReadout = region;
-        pointReadout = point;
-    }
-    void autoScale() override {
-        AutoScaleRange r = computeAutoScale(session.data);
-        scale.depthMin = r.depthMin;
-        scale.depthMax = r.depthMax;
-        scale.minExponent = r.minExponent;
-        scale.maxExponent = r.maxExponent;
-    }
-    void invalidate() override {}
-
-    ProfileSession& session;
-    RegionBarModel bar;
-    PlotMode mode = PlotMode::LogNPoints;
-    std::string title = "Reprocessing [empty]";
-    int regionReadout = 0, pointReadout = 0;
-    ScaleLine scale;
-};
+// The axes of a .tn file as Auto Scale left them.
+ScaleLine scaleOf(const HeadlessView& view) {
+    return ScaleLine{view.range.depthMin, view.range.depthMax, view.range.minExponent, view.range.maxExponent};
+}
 
 // Replaces the region table from --region options, each region starting from the
 // header's and going through the same bar rules (material lists, area limits) as the
 // window. Returns false when a value is refused.
-bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, BatchView& view, std::string& usageError) {
+bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, HeadlessView& view, std::string& usageError) {
     const std::int32_t n = s.data.pointCount;
     const Region header = s.state.regions[0];
     std::vector<Region> regions;
@@ -126,35 +102,67 @@ bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, BatchView& view,
     return true;
 }
 
-// Standard output, or a file written beside its target and renamed over it once
-// complete, so a failed write never destroys an earlier result.
+// Standard output, or a file written beside its target and renamed over it.
 bool writeOutput(const std::string& path, const std::function<void(std::ostream&)>& write, MessageSink& sink) {
-    if (path.empty()) {
-        write(std::cout);
-        std::cout.flush();
-        return static_cast<bool>(std::cout);
+    if (!path.empty()) return writeFileReplacing(path, write, sink);
+    write(std::cout);
+    std::cout.flush();
+    return static_cast<bool>(std::cout);
+}
+
+// Regions, forced depth and resistance (then one recompute, as Reprocess does), then
+// the hidden points. Returns the exit status: 0 to go on.
+int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& view) {
+    std::string error;
+    if (!o.regions.empty() && !applyRegionSpecs(o, session, view, error)) {
+        if (error.empty()) return 1;
+        std::cerr << "tarvonel-batch: " << error << '\n';
+        return 2;
     }
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            sink.show("Can't create file", "File Error", MessageIcon::None);
-            return false;
+    if (o.forceDepth) {
+        session.state.forceDepth = true;
+        session.state.forcedDepth = *o.forceDepth;
+    }
+    if (o.resistance) session.state.electrolyteResistance = *o.resistance;
+    if (!o.regions.empty() || o.forceDepth || o.resistance) {
+        session.buildRegionTableText();
+        if (!session.recomputeProfile()) return 1;
+        view.autoScale();
+    }
+    for (int n : o.hide) {
+        if (n > session.data.pointCount) {
+            std::cerr << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount << " points\n";
+            return 2;
         }
-        write(out);
-        out.close();
-        if (out.fail()) {
-            std::remove(temp.c_str());
-            sink.show("Can't write file", "File Error", MessageIcon::None);
-            return false;
+        ProfilePoint& p = session.data.points[n - 1];
+        if (!isHidden(p)) {
+            p.depth = kHiddenDepth;
+            --session.data.visibleCount;
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        sink.show("Can't create file", "File Error", MessageIcon::None);
-        return false;
+    return 0;
+}
+
+int renderGraph(const BatchOptions& o, ProfileSession* session) {
+#ifdef TARVONEL_HAVE_RENDER
+    RenderRequest request;
+    request.path = o.renderPath;
+    request.width = o.renderWidth;
+    request.height = o.renderHeight;
+    request.mode = o.mode;
+    request.gridlines = o.gridlines;
+    std::string error;
+    if (!renderGraphToFile(request, session, error)) {
+        std::cerr << "tarvonel-batch: " << error << '\n';
+        return 1;
     }
-    return true;
+    return 0;
+#else
+    (void)o;
+    (void)session;
+    std::cerr << "tarvonel-batch: this build has no renderer (built without Qt)\n";
+    return 2;
+#endif
 }
 
 } // namespace
@@ -174,69 +182,14 @@ int main(int argc, char** argv) {
         std::cout << "tarvonel-batch " << TARVONEL_VERSION << '\n';
         return 0;
     }
-#ifndef TARVONEL_HAVE_RENDER
-    if (!o.renderPath.empty()) {
-        std::cerr << "tarvonel-batch: this build has no renderer (built without Qt)\n";
-        return 2;
-    }
-#endif
-
     StderrSink sink;
     ProfileSession session(o.iniPath, sink);
-    BatchView view(session);
+    if (o.input.empty()) return renderGraph(o, nullptr);  // the empty graph with its hint
 
-    if (!o.input.empty()) {
-        view.bar.materials = session.materials.listMaterials();
-        if (!session.openRawFile(o.input, view)) return 1;
-
-        const bool changed = !o.regions.empty() || o.forceDepth || o.resistance;
-        if (!o.regions.empty() && !applyRegionSpecs(o, session, view, error)) {
-            if (!error.empty()) {
-                std::cerr << "tarvonel-batch: " << error << '\n';
-                return 2;
-            }
-            return 1;
-        }
-        if (o.forceDepth) {
-            session.state.forceDepth = true;
-            session.state.forcedDepth = *o.forceDepth;
-        }
-        if (o.resistance) session.state.electrolyteResistance = *o.resistance;
-        if (changed) {
-            session.buildRegionTableText();
-            if (!session.recomputeProfile()) return 1;
-            view.autoScale();
-        }
-        for (int n : o.hide) {
-            if (n > session.data.pointCount) {
-                std::cerr << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount
-                          << " points\n";
-                return 2;
-            }
-            ProfilePoint& p = session.data.points[n - 1];
-            if (!isHidden(p)) {
-                p.depth = kHiddenDepth;
-                --session.data.visibleCount;
-            }
-        }
-    }
-
-#ifdef TARVONEL_HAVE_RENDER
-    if (!o.renderPath.empty()) {
-        RenderRequest request;
-        request.path = o.renderPath;
-        request.width = o.renderWidth;
-        request.height = o.renderHeight;
-        request.mode = o.mode;
-        request.gridlines = o.gridlines;
-        std::string renderError;
-        if (!renderGraphToFile(request, o.input.empty() ? nullptr : &session, renderError)) {
-            std::cerr << "tarvonel-batch: " << renderError << '\n';
-            return 1;
-        }
-        return 0;
-    }
-#endif
+    HeadlessView view(session);
+    if (!session.openRawFile(o.input, view)) return 1;
+    if (int status = applyOptions(o, session, view); status != 0) return status;
+    if (!o.renderPath.empty()) return renderGraph(o, &session);
 
     std::function<void(std::ostream&)> write;
     switch (o.format) {
@@ -245,7 +198,7 @@ int main(int argc, char** argv) {
         const ResultKind kind = o.format == OutputFormat::Tn ? ResultKind::Tn : ResultKind::Csv;
         if (kind == ResultKind::Tn && !isLogNMode(o.mode)) session.rawFile.fillPlotValues(o.mode, session.data);
         write = [&, kind](std::ostream& out) {
-            writeResult(out, kind, o.mode, session.rawFile, session.state, session.data, view.scale);
+            writeResult(out, kind, o.mode, session.rawFile, session.state, session.data, scaleOf(view));
         };
         break;
     }

@@ -118,10 +118,8 @@ void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFil
     out.flush();
 }
 
-bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, const RawFile& file,
-                    const AppState& state, const DataSet& data, const ScaleLine& scale, MessageSink& sink) {
-    // Write beside the target and rename over it only when every byte is out, so a
-    // full disk never leaves a half-written result in place of a good one.
+bool writeFileReplacing(const std::string& path, const std::function<void(std::ostream&)>& write,
+                        MessageSink& sink) {
     const std::string temp = path + ".part" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -129,7 +127,7 @@ bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, con
             sink.show("Can't create file", "File Error", MessageIcon::None);
             return false;
         }
-        writeResult(out, kind, mode, file, state, data, scale);
+        write(out);
         out.close();
         if (out.fail()) {
             std::remove(temp.c_str());
@@ -143,6 +141,12 @@ bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, con
         return false;
     }
     return true;
+}
+
+bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, const RawFile& file,
+                    const AppState& state, const DataSet& data, const ScaleLine& scale, MessageSink& sink) {
+    return writeFileReplacing(
+        path, [&](std::ostream& out) { writeResult(out, kind, mode, file, state, data, scale); }, sink);
 }
 
 std::string resultFileName(const std::string& typed, ResultKind kind, PlotMode mode) {

@@ -1,6 +1,7 @@
 #pragma once
 // The .tn result file, the CSV export and the region table text.
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -27,6 +28,12 @@ const char* plotModeTag(PlotMode mode);
 // Writes the whole result into out (which should be binary: lines end in CR LF here).
 void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFile& file,
                  const AppState& state, const DataSet& data, const ScaleLine& scale);
+
+// Writes through `write` into a file beside path and renames it over path only when
+// every byte is out, so a failed write never destroys an earlier file. Reports
+// "Can't create file" or "Can't write file" under "File Error".
+bool writeFileReplacing(const std::string& path, const std::function<void(std::ostream&)>& write,
+                        MessageSink& sink);
 
 // Writes the result beside path and then replaces path, so an existing file survives
 // a failed write. Reports "Can't create file" or "Can't write file" under "File Error".

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "processing/ProfileSession.h"
-#include "support/HeadlessView.h"
+#include "processing/HeadlessView.h"
 #include "support/RawBuilder.h"
 
 using namespace tarvonel;

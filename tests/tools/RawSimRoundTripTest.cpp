@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "processing/HeadlessView.h"
 #include "processing/ProfileSession.h"
 #include "processing/RegionBarModel.h"
 #include "rawsim/Materials.h"
@@ -27,30 +28,7 @@ using rawsim::Simulator;
 
 namespace {
 
-// The window's part of Reset and Reprocess, without a window: the region bar is the
-// widget-free model the batch tool uses too.
-class HeadlessView : public tarvonel::ProfileView {
-public:
-    explicit HeadlessView(tarvonel::ProfileSession& session) : session_(session) {
-        bar.materials = session.materials.listMaterials();
-    }
-    void resetView() override {}
-    bool loadRegion(const tarvonel::Region& r) override {
-        return bar.loadRegion(r, session_.data, session_.sink());
-    }
-    bool storeRegion(tarvonel::Region& r) override {
-        return bar.storeRegion(r, session_.materials, session_.sink());
-    }
-    void setTitle(const std::string&) override {}
-    void setReadouts(int, int) override {}
-    void autoScale() override {}
-    void invalidate() override {}
-
-    tarvonel::RegionBarModel bar;
-
-private:
-    tarvonel::ProfileSession& session_;
-};
+using tarvonel::HeadlessView;
 
 std::string iniPath() {
     static const std::string path = [] {

@@ -1,6 +1,6 @@
 #pragma once
-// The window's side of Reset and Reprocess for tests: a region bar model and records
-// of what the session asked for.
+// The window's side of Reset and Reprocess without a window: a region bar model and
+// what the session asked to show. The batch tool, the fuzzer and the tests use it.
 
 #include <string>
 
@@ -8,10 +8,11 @@
 #include "processing/ProfileSession.h"
 #include "processing/RegionBarModel.h"
 
-namespace tarvonel::test {
+namespace tarvonel {
 
 class HeadlessView : public ProfileView {
 public:
+    // Fills the bar's material lists from the session's table, as the window does at start.
     explicit HeadlessView(ProfileSession& s) : session(s) { bar.materials = s.materials.listMaterials(); }
 
     void resetView() override { ++resets; }
@@ -33,7 +34,7 @@ public:
     std::string title = "Reprocessing [empty]";
     int regionReadout = 0, pointReadout = 0;
     int resets = 0, autoScales = 0, invalidations = 0;
-    AutoScaleRange range;
+    AutoScaleRange range;  // the axes as the last Auto Scale left them
 };
 
-} // namespace tarvonel::test
+} // namespace tarvonel
