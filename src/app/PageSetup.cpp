@@ -1,7 +1,16 @@
 #include "app/PageSetup.h"
 
-#include <QPageSetupDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPrinterInfo>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -29,17 +38,27 @@ int iniInteger(const IniFile& ini, const char* key, int fallback) {
     return static_cast<int>(value);
 }
 
+constexpr double kMaxMarginMm = 200;
+
 } // namespace
 
-PageSetup::PageSetup() = default;
+PageSetup::PageSetup() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        printerName = info.printerName();
+        paper = info.defaultPageSize();
+    } else if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        printerName = QPrinterInfo::availablePrinterNames().first();
+    }
+    if (!paper.isValid()) paper = QPageSize(QPageSize::A4);
+}
+
 PageSetup::~PageSetup() = default;
 
 QPrinter& PageSetup::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // With no printer installed the page still goes to a PDF file.
-        if (QPrinterInfo::availablePrinterNames().isEmpty()) printer_->setOutputFormat(QPrinter::PdfFormat);
-        applyToPrinter();
+        apply();
     }
     return *printer_;
 }
@@ -51,28 +70,91 @@ void PageSetup::readSettings(const std::string& iniPath) {
     margins.bottom = iniInteger(ini, "Margin.bottom", 2000);
     margins.left = iniInteger(ini, "Margin.left", 2000);
     margins.right = iniInteger(ini, "Margin.right", 2000);
-    if (printer_) applyToPrinter();
+    if (printer_) apply();
 }
 
-void PageSetup::applyToPrinter() {
+void PageSetup::apply() {
+    if (!printer_) return;
+    if (printerName.isEmpty()) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        printer_->setOutputFormat(QPrinter::NativeFormat);
+        printer_->setPrinterName(printerName);
+    }
+    printer_->setPageSize(paper);
     printer_->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
-    // The dialog shows millimetres; the values stay in hundredths of a millimetre.
     printer_->setPageMargins(QMarginsF(margins.left / 100.0, margins.top / 100.0, margins.right / 100.0,
                                        margins.bottom / 100.0),
                              QPageLayout::Millimeter);
 }
 
 bool PageSetup::run(QWidget* parent, const std::function<int(QDialog&)>& runner) {
-    QPageSetupDialog dialog(&printer(), parent);
-    const int result = runner ? runner(dialog) : dialog.exec();
-    if (result != QDialog::Accepted) return false;
-    const QPageLayout layout = printer().pageLayout();
-    orientation = layout.orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
-    const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
-    auto hundredths = [](double v) { return static_cast<int>(std::lround(v * 100.0)); };
-    margins = {hundredths(mm.top()), hundredths(mm.bottom()), hundredths(mm.left()), hundredths(mm.right())};
-    return true;
+    CPageSetupDlg dialog(*this, parent);
+    return (runner ? runner(dialog) : dialog.exec()) == QDialog::Accepted;
+}
+
+CPageSetupDlg::CPageSetupDlg(PageSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup) {
+    setWindowTitle(QStringLiteral("Page Setup"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+
+    printer_ = new QComboBox(this);
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) printer_->addItem(name, name);
+    printer_->addItem(QStringLiteral("PDF file"), QString());
+    printer_->setCurrentIndex(std::max(0, printer_->findData(setup.printerName)));
+    form->addRow(QStringLiteral("&Printer:"), printer_);
+
+    paper_ = new QComboBox(this);
+    for (const QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::Letter, QPageSize::A3, QPageSize::A5,
+                                           QPageSize::Legal, QPageSize::B5})
+        paper_->addItem(QPageSize::name(id), static_cast<int>(id));
+    if (paper_->findData(static_cast<int>(setup.paper.id())) < 0)
+        paper_->addItem(setup.paper.name(), static_cast<int>(setup.paper.id()));
+    paper_->setCurrentIndex(paper_->findData(static_cast<int>(setup.paper.id())));
+    form->addRow(QStringLiteral("Paper si&ze:"), paper_);
+    layout->addLayout(form);
+
+    auto* orientation = new QGroupBox(QStringLiteral("Orientation"), this);
+    auto* orientationRow = new QHBoxLayout(orientation);
+    portrait_ = new QRadioButton(QStringLiteral("P&ortrait"), orientation);
+    landscape_ = new QRadioButton(QStringLiteral("&Landscape"), orientation);
+    orientationRow->addWidget(portrait_);
+    orientationRow->addWidget(landscape_);
+    (setup.orientation == Orientation::Landscape ? landscape_ : portrait_)->setChecked(true);
+    layout->addWidget(orientation);
+
+    auto* marginGroup = new QGroupBox(QStringLiteral("Margins (millimetres)"), this);
+    auto* grid = new QGridLayout(marginGroup);
+    const char* const names[] = {"&Top:", "&Bottom:", "L&eft:", "&Right:"};
+    const int values[] = {setup.margins.top, setup.margins.bottom, setup.margins.left, setup.margins.right};
+    for (int side = 0; side < 4; ++side) {
+        auto* box = new QDoubleSpinBox(marginGroup);
+        box->setDecimals(2);
+        box->setRange(0, kMaxMarginMm);
+        box->setValue(values[side] / 100.0);
+        margins_[static_cast<std::size_t>(side)] = box;
+        auto* label = new QLabel(QString::fromLatin1(names[side]), marginGroup);
+        label->setBuddy(box);
+        grid->addWidget(label, side / 2, 2 * (side % 2));
+        grid->addWidget(box, side / 2, 2 * (side % 2) + 1);
+    }
+    layout->addWidget(marginGroup);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPageSetupDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CPageSetupDlg::reject);
+    layout->addWidget(buttons);
+}
+
+void CPageSetupDlg::accept() {
+    auto hundredths = [this](Side s) { return static_cast<int>(std::lround(margins_[s]->value() * 100.0)); };
+    setup_.margins = {hundredths(Top), hundredths(Bottom), hundredths(Left), hundredths(Right)};
+    setup_.orientation = landscape_->isChecked() ? Orientation::Landscape : Orientation::Portrait;
+    setup_.printerName = printer_->currentData().toString();
+    setup_.paper = QPageSize(static_cast<QPageSize::PageSizeId>(paper_->currentData().toInt()));
+    setup_.apply();
+    QDialog::accept();
 }
 
 } // namespace tarvonel

@@ -1,0 +1,259 @@
+// The command table at work in the real window: which items the menus offer in each
+// state of the program, the accelerators, the plot-mode marks and the bar buttons.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "AppTestSupport.h"
+#include "app/CFunctionBar.h"
+#include "app/CGraphWnd.h"
+#include "app/CRegionBar.h"
+#include "app/Commands.h"
+
+using namespace tarvonel;
+using namespace tarvonel::test;
+
+namespace {
+
+enum class State { NoFile, Version3, Version4, MaterialRefused };
+
+void enter(Window& w, State s) {
+    switch (s) {
+    case State::NoFile: break;
+    case State::Version3: ASSERT_TRUE(w.open("v3.raw", v3File(v3Header()))); break;
+    case State::Version4: ASSERT_TRUE(w.open("v4.raw", v4File())); break;
+    case State::MaterialRefused: ASSERT_FALSE(w.open("xyz.raw", v3File(v3Header("XyZ 0")))); break;
+    }
+}
+
+} // namespace
+
+TEST(Commands, MenusOfferWhatTheStateAllows) {
+    // Columns: no file, a version-3 file, a version-4 file, a file whose material is
+    // missing from the INI (the stream is closed again and the regions emptied).
+    struct Row {
+        int id;
+        bool enabled[4];
+    };
+    const Row rows[] = {
+        {cmd::FileOpen, {true, true, true, true}},
+        {cmd::SaveAs, {false, true, true, false}},
+        {cmd::Information, {false, true, true, false}},
+        {cmd::PageSetup, {true, true, true, true}},
+        {cmd::SetScale, {true, true, true, true}},
+        {cmd::AutoScale, {false, true, true, false}},
+        {cmd::Gridlines, {true, true, true, true}},
+        {991, {true, true, true, true}},
+        {996, {true, true, true, true}},
+        {997, {false, false, true, false}},
+        {cmd::Reprocess, {false, true, true, false}},
+        {cmd::Reset, {false, true, true, false}},
+        {cmd::Global, {false, true, true, false}},
+        {cmd::Version, {true, true, true, true}},
+        {cmd::Instructions, {true, true, true, true}},
+    };
+    for (int s = 0; s < 4; ++s) {
+        Window w;
+        enter(w, static_cast<State>(s));
+        for (const Row& row : rows) {
+            EXPECT_EQ(w.enabledInMenu(row.id), row.enabled[s]) << "command " << row.id << " in state " << s;
+            EXPECT_EQ(w.frame().isCommandEnabled(row.id), row.enabled[s]) << "command " << row.id;
+        }
+    }
+}
+
+TEST(Commands, ItemsAreReEvaluatedWhenAMenuIsShown) {
+    Window w;
+    ASSERT_FALSE(w.enabledInMenu(cmd::Reset));
+    ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
+    // Nothing has shown a menu since the file opened: the item still holds the old state.
+    EXPECT_FALSE(w.frame().commandAction(cmd::Reset)->isEnabled());
+    EXPECT_TRUE(w.enabledInMenu(cmd::Reset));
+}
+
+TEST(Commands, DisabledCommandsAreIgnoredWhenRun) {
+    Window w;
+    // What an accelerator does before its command: ask the rule, and drop the command.
+    EXPECT_FALSE(w.frame().runCommand(cmd::Reset));
+    EXPECT_FALSE(w.frame().runCommand(cmd::AutoScale));
+    ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
+    EXPECT_FALSE(w.frame().runCommand(997));
+    EXPECT_EQ(w.frame().graph().view().plotMode, PlotMode::LogNPoints);
+    EXPECT_TRUE(w.frame().runCommand(993));
+    EXPECT_EQ(w.frame().graph().view().plotMode, PlotMode::IEtch);
+}
+
+TEST(Commands, MenuTextsCarryTheirMnemonics) {
+    Window w;
+    const std::pair<int, const char*> texts[] = {
+        {cmd::FileOpen, "&Open..."},        {cmd::SaveAs, "Save &As..."},   {cmd::Information, "&Information\ti"},
+        {cmd::PageSetup, "Page &Setup..."}, {cmd::PrintGraph, "Print &Graph"}, {994, "Vm + Im"},
+        {996, "Flat Band Pot."},            {cmd::PointStyle, "Point..."},  {cmd::Global, "Global"},
+    };
+    for (const auto& [id, text] : texts) EXPECT_EQ(w.frame().commandAction(id)->text().toStdString(), text);
+}
+
+TEST(Commands, ModeItemsCarryTheRadioMarkAndResetReturnsToLogN) {
+    Window w;
+    ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
+    CGraphWnd& graph = w.frame().graph();
+    ASSERT_TRUE(w.choose(994));
+    EXPECT_EQ(graph.view().plotMode, PlotMode::VmIm);
+    EXPECT_EQ(graph.view().rightAxis, &graph.view().measCurrentAxis);
+    EXPECT_TRUE(w.frame().commandAction(994)->isChecked());
+    EXPECT_FALSE(w.frame().commandAction(991)->isChecked());
+    // The mode's values were read from the records: Vm of every point.
+    EXPECT_FLOAT_EQ(w.session().data.points[2].plotValue2, -0.5f);
+
+    ASSERT_TRUE(w.choose(cmd::Reset));
+    EXPECT_EQ(graph.view().plotMode, PlotMode::LogNPoints);
+    EXPECT_EQ(graph.view().rightAxis, nullptr);
+    EXPECT_EQ(graph.view().leftAxis, &graph.view().concentrationAxis);
+    EXPECT_TRUE(w.frame().commandAction(991)->isChecked());
+    EXPECT_FALSE(w.frame().commandAction(994)->isChecked());
+}
+
+TEST(Commands, OpeningAnotherFileLeavesTheModeForLogNPoints) {
+    Window w;
+    ASSERT_TRUE(w.open("a.raw", v3File(v3Header())));
+    ASSERT_TRUE(w.choose(992));
+    EXPECT_TRUE(w.frame().graph().view().showRegions);
+    ASSERT_TRUE(w.open("b.raw", v3File(v3Header())));
+    EXPECT_EQ(w.frame().graph().view().plotMode, PlotMode::LogNPoints);
+    EXPECT_FALSE(w.frame().graph().view().showRegions);
+    EXPECT_TRUE(w.frame().commandAction(991)->isChecked());
+}
+
+TEST(Commands, FunctionButtonsSelectTheMouseFunction) {
+    Window w;
+    CFunctionBar& bar = w.frame().functionBar();
+    EXPECT_EQ(bar.checkedFunction(), MouseFunction::NoFunction);
+    EXPECT_EQ(w.frame().graph().mouseFunction(), MouseFunction::NoFunction);
+    for (MouseFunction f : {MouseFunction::ZoomScale, MouseFunction::EnterComment, MouseFunction::MarkPoint,
+                            MouseFunction::DrawLine, MouseFunction::NoFunction}) {
+        QTest::mouseClick(bar.functionButton(f), Qt::LeftButton);
+        EXPECT_EQ(w.frame().graph().mouseFunction(), f);
+        EXPECT_EQ(bar.checkedFunction(), f);
+    }
+    const char* tips[] = {"No Function", "Zoom Scale", "Draw Line", "Mark Point", "Enter Comment"};
+    for (int k = 0; k < kMouseFunctionCount; ++k) {
+        QAbstractButton* b = bar.functionButton(static_cast<MouseFunction>(k));
+        EXPECT_EQ(b->toolTip().toStdString(), tips[k]);
+        EXPECT_FALSE(b->icon().isNull());
+    }
+}
+
+class Accelerators : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(w.open("v3.raw", v3File(v3Header("GaAs 0", 0, 0, "0.2 0.15"))));
+        // Two regions: points 0-2 and 3-4.
+        Region second = w.session().state.regions[0];
+        second.wettedArea = 0.3;
+        w.session().state.regions[0].endPoint = 2;
+        ASSERT_TRUE(w.session().state.regions.append(second));
+        w.frame().show();
+        QApplication::setActiveWindow(&w.frame());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.frame()));
+        w.frame().graph().setFocus();
+    }
+    void key(Qt::Key k) { QTest::keyClick(&w.frame().graph(), k); }
+    QString pointText() { return w.frame().functionBar().pointReadout()->text(); }
+    QString regionText() { return w.frame().functionBar().regionReadout()->text(); }
+
+    Window w;
+};
+
+TEST_F(Accelerators, F9SwitchesGridlines) {
+    EXPECT_FALSE(w.frame().graph().view().gridlines);
+    key(Qt::Key_F9);
+    EXPECT_TRUE(w.frame().graph().view().gridlines);
+    EXPECT_TRUE(w.frame().graph().repaintPending());
+    key(Qt::Key_F9);
+    EXPECT_FALSE(w.frame().graph().view().gridlines);
+}
+
+TEST_F(Accelerators, ArrowsStepThePointAndTheRegionFollows) {
+    AppState& st = w.session().state;
+    ASSERT_EQ(st.currentPoint, 4);
+    ASSERT_EQ(st.currentRegion, 0);  // Reset made region 0 current before the split
+    key(Qt::Key_Right);              // already the last point
+    EXPECT_EQ(st.currentPoint, 4);
+
+    // The values typed into the bar belong to the region that is left.
+    key(Qt::Key_Left);
+    EXPECT_EQ(st.currentPoint, 3);
+    EXPECT_EQ(pointText(), "4");
+    EXPECT_EQ(st.currentRegion, 1);
+    EXPECT_EQ(regionText(), "2");
+    EXPECT_EQ(w.frame().regionBar().wettedArea()->text(), "0.3000");
+
+    w.frame().regionBar().wettedArea()->setText("0.25");
+    key(Qt::Key_Left);
+    EXPECT_EQ(st.currentPoint, 2);
+    EXPECT_EQ(st.currentRegion, 0);
+    EXPECT_EQ(regionText(), "1");
+    EXPECT_DOUBLE_EQ(st.regions[1].wettedArea, 0.25);
+    EXPECT_EQ(w.frame().regionBar().wettedArea()->text(), "0.2000");
+
+    for (int i = 0; i < 5; ++i) key(Qt::Key_Left);
+    EXPECT_EQ(st.currentPoint, 0);
+    EXPECT_EQ(pointText(), "1");
+    EXPECT_TRUE(w.sink.messages.empty());
+}
+
+TEST_F(Accelerators, ArrowsInAnEditFieldMoveTheCaretNotThePoint) {
+    QLineEdit* field = w.frame().regionBar().wettedArea();
+    field->setFocus();
+    field->setCursorPosition(3);
+    QTest::keyClick(field, Qt::Key_Left);
+    EXPECT_EQ(field->cursorPosition(), 2);
+    EXPECT_EQ(w.session().state.currentPoint, 4);
+}
+
+TEST(GraphCommands, RedrawGridlinesAndCommentsRepaintTheWholeGraph) {
+    Window w;
+    ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
+    CGraphWnd& graph = w.frame().graph();
+    graph.resize(600, 400);
+    const QImage before = graph.picture().copy();
+    ASSERT_FALSE(graph.repaintPending());
+
+    w.frame().runCommand(cmd::Redraw);
+    EXPECT_TRUE(graph.repaintPending());
+    EXPECT_EQ(graph.picture(), before);
+
+    w.frame().runCommand(cmd::Gridlines);
+    const QImage withGrid = graph.picture().copy();
+    // Across the middle of the plot the grey gridlines cross; before, nothing grey.
+    const Rect plot = graph.view().plotRect();
+    auto greyPixels = [&](const QImage& image) {
+        int n = 0;
+        const int y = (plot.top + plot.bottom) / 2;
+        for (int x = plot.left + 1; x < plot.right; ++x) n += image.pixelColor(x, y) == QColor(192, 192, 192);
+        return n;
+    };
+    EXPECT_EQ(greyPixels(before), 0);
+    EXPECT_GT(greyPixels(withGrid), 2);
+
+    graph.view().comments.emplace_back(0.5, 1e17, "note");
+    w.frame().runCommand(cmd::DeleteComments);
+    EXPECT_TRUE(graph.view().comments.empty());
+    EXPECT_TRUE(graph.repaintPending());
+}
+
+TEST(GraphCommands, CopyToClipboardTakesTheWindowsPicture) {
+    Window w;
+    CGraphWnd& graph = w.frame().graph();
+    graph.resize(320, 240);
+    w.frame().runCommand(cmd::CopyToClipboard);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(320, 240));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), graph.picture().convertToFormat(QImage::Format_RGB32));
+}

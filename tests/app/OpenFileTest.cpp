@@ -1,0 +1,214 @@
+// Opening files from the File menu and by dropping them, with every failure's message,
+// title and state; and saving the profile.
+
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <fstream>
+#include <sstream>
+
+#include "AppTestSupport.h"
+#include "app/CFunctionBar.h"
+#include "app/CGraphWnd.h"
+#include "app/CRegionBar.h"
+#include "app/Commands.h"
+
+using namespace tarvonel;
+using namespace tarvonel::test;
+
+namespace {
+
+// The file dialog's own OK, with its checks of the chosen name.
+int accept(QFileDialog& d) {
+    static_cast<QDialog&>(d).accept();
+    return d.result();
+}
+
+std::string goodFile() { return v3File(v3Header("GaAs 0", 0, 0, "0.2 0.15")); }
+
+// Runs File > Open choosing path; returns the folder the dialog started in.
+QString openThroughMenu(Window& w, const std::string& path) {
+    QString startedIn;
+    w.withDialog<QFileDialog>(cmd::FileOpen, [&](QFileDialog& d) {
+        startedIn = d.directory().absolutePath();
+        EXPECT_EQ(d.nameFilters(), QStringList{"Profiler .raw files (*.raw)"});
+        d.selectFile(QString::fromStdString(path));
+        return accept(d);
+    });
+    return startedIn;
+}
+
+void drop(CMainFrame& frame, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame, &event);
+}
+
+std::string firstLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+} // namespace
+
+TEST(OpenFile, FileOpenLoadsTheFileAndRemembersWhereItWas) {
+    Window w;
+    const std::string path = w.write("good.raw", goodFile());
+    EXPECT_EQ(openThroughMenu(w, path).toStdString(), w.dir.string());
+
+    EXPECT_TRUE(w.sink.messages.empty());
+    EXPECT_EQ(w.frame().windowTitle(), "Reprocessing [good.raw]");
+    EXPECT_EQ(w.frame().functionBar().regionReadout()->text(), "1");
+    EXPECT_EQ(w.frame().functionBar().pointReadout()->text(), "5");
+    EXPECT_EQ(w.session().state.workDirectory, path);
+    EXPECT_EQ(w.session().state.regions.count(), 1);
+    EXPECT_EQ(w.frame().regionBar().wettedArea()->text(), "0.2000");
+    // Auto Scale fitted the depth axis to the profile.
+    EXPECT_GT(w.frame().graph().view().depthAxis.max, 0.1);
+
+    // The next dialog starts in the folder of that file.
+    std::filesystem::create_directories(w.dir / "sub");
+    const std::string other = w.write("sub/other.raw", goodFile());
+    EXPECT_EQ(openThroughMenu(w, other).toStdString(), w.dir.string());
+    EXPECT_EQ(w.frame().windowTitle(), "Reprocessing [other.raw]");
+    EXPECT_EQ(openThroughMenu(w, other).toStdString(), (w.dir / "sub").string());
+}
+
+TEST(OpenFile, EachFailureSaysWhyAndLeavesAKnownState) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: the file does not exist
+        std::vector<std::pair<std::string, std::string>> messages;  // text, caption
+        const char* title;
+        bool streamOpen;
+        int regions;
+    };
+    const Case cases[] = {
+        {"wrong.raw", std::string("NOT.ETCH 3\n") + std::string(300, ' '), {{"NOT.ETCH", "Wrong filetype:"}},
+         "Reprocessing [good.raw]", false, 0},
+        {"missing.raw", "", {{"", "Can't open .raw file:"}}, "Reprocessing [good.raw]", true, 1},
+        {"xyz.raw", v3File(v3Header("XyZ 0")),
+         {{"Can't find XyZ in Halvenor.ini", "ERROR"}, {"XyZ is not in list, \nEdit Halvenor.ini", "Database Error"}},
+         "Reprocessing [empty]", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        ASSERT_TRUE(w.open("good.raw", goodFile()));
+        const std::string path = c.bytes.empty() ? (w.dir / c.name).string() : w.write(c.name, c.bytes);
+        EXPECT_FALSE(w.frame().openRawFile(path));
+
+        ASSERT_EQ(w.sink.messages.size(), c.messages.size());
+        for (std::size_t i = 0; i < c.messages.size(); ++i) {
+            // A file that cannot be opened is named by its full path.
+            EXPECT_EQ(w.sink.messages[i].text, c.messages[i].first.empty() ? path : c.messages[i].first);
+            EXPECT_EQ(w.sink.messages[i].caption, c.messages[i].second);
+        }
+        EXPECT_EQ(w.frame().windowTitle().toStdString(), c.title);
+        EXPECT_EQ(w.session().rawFile.isOpen(), c.streamOpen);
+        EXPECT_EQ(w.session().state.regions.count(), c.regions);
+        EXPECT_EQ(w.enabledInMenu(cmd::Information), c.streamOpen);
+        EXPECT_EQ(w.enabledInMenu(cmd::Reprocess), c.regions > 0);
+        if (c.regions == 0) {
+            EXPECT_EQ(w.session().data.pointCount, 0);
+        }
+    }
+}
+
+TEST(OpenFile, OnlyTheFirstDroppedFileCountsAndOnlyIfItIsRaw) {
+    struct Case {
+        QStringList names;
+        const char* opened;  // null: "Drop Error"
+    };
+    const Case cases[] = {
+        {{"a.raw"}, "a.raw"},
+        {{"B.RAW"}, "B.RAW"},
+        {{"a.raw", "notes.txt"}, "a.raw"},
+        {{"notes.txt", "a.raw"}, nullptr},
+        {{"a.raw.bak"}, nullptr},
+        {{"noextension"}, nullptr},
+        {{"dotted.dir/file"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        Window w;
+        SCOPED_TRACE(c.names.join(' ').toStdString());
+        std::filesystem::create_directories(w.dir / "dotted.dir");
+        QStringList paths;
+        for (const QString& n : c.names) paths << QString::fromStdString(w.write(n.toStdString(), goodFile()));
+        drop(w.frame(), paths);
+        if (c.opened) {
+            EXPECT_TRUE(w.sink.messages.empty());
+            EXPECT_EQ(w.frame().windowTitle().toStdString(), std::string("Reprocessing [") + c.opened + "]");
+            // A dropped file does not move where the Open dialog starts.
+            EXPECT_EQ(w.session().state.workDirectory, w.dir.string());
+        } else {
+            ASSERT_EQ(w.sink.messages.size(), 1u);
+            EXPECT_EQ(w.sink.messages[0].text, "Tarvonel accepts profiler .raw files only");
+            EXPECT_EQ(w.sink.messages[0].caption, "Drop Error");
+            EXPECT_EQ(w.frame().windowTitle(), "Reprocessing [empty]");
+            EXPECT_EQ(w.session().state.regions.count(), 0);
+        }
+    }
+}
+
+TEST(SaveAs, LogNModesOfferTnAndCsvAndAddTheExtension) {
+    Window w;
+    ASSERT_TRUE(w.open("good.raw", goodFile()));
+    const std::string typed = (w.dir / "prof").string();
+    w.withDialog<QFileDialog>(cmd::SaveAs, [&](QFileDialog& d) {
+        EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d.nameFilters(), (QStringList{"ETCH (*.tn)", "Export to Spreadsheet (*.csv)"}));
+        d.selectNameFilter("Export to Spreadsheet (*.csv)");
+        d.selectFile(QString::fromStdString(typed));
+        return accept(d);
+    });
+    EXPECT_TRUE(w.sink.messages.empty());
+    EXPECT_EQ(firstLine(typed + ".csv"), "REPROC");
+
+    w.withDialog<QFileDialog>(cmd::SaveAs, [&](QFileDialog& d) {
+        d.selectNameFilter("ETCH (*.tn)");
+        d.selectFile(QString::fromStdString(typed));
+        return accept(d);
+    });
+    EXPECT_EQ(firstLine(typed + ".tn"), "ETCH 4");
+}
+
+TEST(SaveAs, OtherModesWriteTheNameAsTyped) {
+    Window w;
+    ASSERT_TRUE(w.open("good.raw", goodFile()));
+    w.frame().runCommand(993);
+    const std::string typed = (w.dir / "etch").string();
+    w.withDialog<QFileDialog>(cmd::SaveAs, [&](QFileDialog& d) {
+        EXPECT_EQ(d.nameFilters(), QStringList{"All Files (*)"});
+        d.selectFile(QString::fromStdString(typed));
+        return accept(d);
+    });
+    EXPECT_EQ(firstLine(typed), "Ietch 4");
+    EXPECT_FALSE(std::filesystem::exists(typed + ".tn"));
+}
+
+TEST(SaveAs, AnUnwritablePlaceIsReported) {
+    Window w;
+    ASSERT_TRUE(w.open("good.raw", goodFile()));
+    std::filesystem::create_directories(w.dir / "taken.tn");  // a folder where the file should go
+    w.withDialog<QFileDialog>(cmd::SaveAs, [&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString((w.dir / "taken").string()));
+        return accept(d);
+    });
+    ASSERT_EQ(w.sink.messages.size(), 1u);
+    EXPECT_EQ(w.sink.messages[0].caption, "File Error");
+}
