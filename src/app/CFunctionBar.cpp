@@ -25,45 +25,53 @@ QLabel* makeReadout(QWidget* parent, int minimumChars) {
 
 } // namespace
 
-CFunctionBar::CFunctionBar(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 3, 6, 3);
+// Three groups (tools, cursor, region and point), each kept whole when the window is
+// too narrow for all of them and the rest go into the bar's extension menu.
+CFunctionBar::CFunctionBar(QWidget* parent)
+    : QToolBar(QStringLiteral("Mouse Functions"), parent), group_(new QButtonGroup(this)) {
+    setMovable(false);
+    setFloatable(false);
+    auto group = [this] {
+        auto* box = new QWidget(this);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(6, 1, 10, 1);
+        addWidget(box);
+        return std::pair{box, row};
+    };
 
-    row->addWidget(new QLabel(QStringLiteral("Mouse Functions"), this));
+    auto [tools, toolRow] = group();
+    toolRow->addWidget(new QLabel(QStringLiteral("Mouse Functions"), tools));
     for (int k = 0; k < kMouseFunctionCount; ++k) {
-        auto* button = new QToolButton(this);
+        auto* button = new QToolButton(tools);
         button->setCheckable(true);
-        button->setAutoRaise(false);
         button->setIcon(toolIcon(static_cast<MouseFunction>(k)));
         button->setIconSize(QSize(16, 16));
         const Command* c = findCommand(cmd::FunctionFirst + k);
         button->setToolTip(QString::fromLatin1(c ? c->text : ""));
         button->setObjectName(QStringLiteral("function%1").arg(cmd::FunctionFirst + k));
         group_->addButton(button, k);
-        row->addWidget(button);
+        toolRow->addWidget(button);
     }
     group_->setExclusive(true);
     connect(group_, &QButtonGroup::idClicked, this,
             [this](int k) { emit functionCommand(cmd::FunctionFirst + k); });
 
-    row->addSpacing(16);
-    row->addWidget(new QLabel(QStringLiteral("Cursor Coordinates"), this));
+    auto [cursor, cursorRow] = group();
+    cursorRow->addWidget(new QLabel(QStringLiteral("Cursor Coordinates"), cursor));
     for (QLabel*& readout : cursor_) {
-        readout = makeReadout(this, 16);
-        row->addWidget(readout);
+        readout = makeReadout(cursor, 16);
+        cursorRow->addWidget(readout);
     }
 
-    row->addSpacing(16);
-    row->addWidget(new QLabel(QStringLiteral("Region"), this));
-    region_ = makeReadout(this, 5);
-    row->addWidget(region_);
-    row->addWidget(new QLabel(QStringLiteral("Point"), this));
-    point_ = makeReadout(this, 7);
-    row->addWidget(point_);
-    row->addStretch(1);
+    auto [place, placeRow] = group();
+    placeRow->addWidget(new QLabel(QStringLiteral("Region"), place));
+    region_ = makeReadout(place, 5);
+    placeRow->addWidget(region_);
+    placeRow->addWidget(new QLabel(QStringLiteral("Point"), place));
+    point_ = makeReadout(place, 7);
+    placeRow->addWidget(point_);
 
     checkFunction(MouseFunction::NoFunction);
-    setMinimumWidth(minimumSizeHint().width());
 }
 
 void CFunctionBar::checkFunction(MouseFunction f) {

@@ -2,7 +2,7 @@
 // The bar at the bottom of the main window: the five mouse-function buttons, the
 // cursor coordinates and the current region and point.
 
-#include <QWidget>
+#include <QToolBar>
 #include <array>
 #include <string>
 
@@ -14,7 +14,7 @@ class QLabel;
 
 namespace tarvonel {
 
-class CFunctionBar : public QWidget {
+class CFunctionBar : public QToolBar {
     Q_OBJECT
 public:
     explicit CFunctionBar(QWidget* parent = nullptr);

@@ -31,14 +31,6 @@ namespace tarvonel {
 namespace {
 constexpr int kSeparator = 0;
 
-QToolBar* dockedBar(const QString& title, QWidget* content, QMainWindow* frame, Qt::ToolBarArea area) {
-    auto* bar = new QToolBar(title, frame);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->addWidget(content);
-    frame->addToolBar(area, bar);
-    return bar;
-}
 } // namespace
 
 CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::string& startDirectory)
@@ -54,8 +46,8 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
     functionBar_ = new CFunctionBar(this);
     functionBar_->checkFunction(MouseFunction::NoFunction);
     regionBar_ = new CRegionBar(session_, this);
-    dockedBar(QStringLiteral("Region Parameters"), regionBar_, this, Qt::TopToolBarArea);
-    dockedBar(QStringLiteral("Mouse Functions"), functionBar_, this, Qt::BottomToolBarArea);
+    addToolBar(Qt::TopToolBarArea, regionBar_);
+    addToolBar(Qt::BottomToolBarArea, functionBar_);
     connect(functionBar_, &CFunctionBar::functionCommand, this, [this](int id) { runCommand(id); });
     // The bars are part of the window, not something to hide from a context menu.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -104,7 +96,8 @@ void CMainFrame::invalidate() { graph_->invalidate(); }
 
 bool CMainFrame::isCommandEnabled(int id) const {
     const Command* c = findCommand(id);
-    if (!c) return false;
+    // A command whose tool is not built yet is shown, grayed, rather than doing nothing.
+    if (!c || !c->handler) return false;
     switch (c->enabling) {
     case Enabling::Always: return true;
     case Enabling::StreamOpen: return session_.rawFile.isOpen();

@@ -34,9 +34,10 @@ QComboBox* makeList(QWidget* parent) {
 } // namespace
 
 CRegionBar::CRegionBar(ProfileSession& session, QWidget* parent)
-    : QWidget(parent), session_(session), models_(new QButtonGroup(this)) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 2, 6, 2);
+    : QToolBar(QStringLiteral("Region Parameters"), parent), session_(session), models_(new QButtonGroup(this)) {
+    setMovable(false);
+    setFloatable(false);
+    auto* row = this;
 
     auto* title = new QLabel(QStringLiteral("Region Parameters"), this);
     title->setWordWrap(true);
@@ -86,9 +87,6 @@ CRegionBar::CRegionBar(ProfileSession& session, QWidget* parent)
     }
     models_->setExclusive(true);
     row->addWidget(modelGroup);
-    row->addStretch(1);
-    // Squeezed any further, the labels and fields would run into each other.
-    setMinimumWidth(minimumSizeHint().width());
 }
 
 QAbstractButton* CRegionBar::modelButton(int model) const { return models_->button(model); }

@@ -3,7 +3,7 @@
 // into a RegionBarModel, so the window and the batch tool load and store regions by
 // the same rules.
 
-#include <QWidget>
+#include <QToolBar>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,9 @@ namespace tarvonel {
 
 class ProfileSession;
 
-class CRegionBar : public QWidget {
+// A tool bar of its own: on a narrow window the groups that do not fit move into
+// the bar's extension menu instead of being cut off.
+class CRegionBar : public QToolBar {
     Q_OBJECT
 public:
     explicit CRegionBar(ProfileSession& session, QWidget* parent = nullptr);

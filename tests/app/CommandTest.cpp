@@ -46,6 +46,7 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::SaveAs, {false, true, true, false}},
         {cmd::Information, {false, true, true, false}},
         {cmd::PageSetup, {true, true, true, true}},
+        {cmd::PrintGraph, {false, false, false, false}},  // until printing is built
         {cmd::SetScale, {true, true, true, true}},
         {cmd::AutoScale, {false, true, true, false}},
         {cmd::Gridlines, {true, true, true, true}},
