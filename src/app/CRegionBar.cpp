@@ -87,6 +87,9 @@ CRegionBar::CRegionBar(ProfileSession& session, QWidget* parent)
     }
     models_->setExclusive(true);
     row->addWidget(modelGroup);
+    // Each group keeps its natural width; the bar's spare room stays at its end.
+    for (QWidget* w : {static_cast<QWidget*>(materialGroup), static_cast<QWidget*>(areaGroup), static_cast<QWidget*>(modelGroup)})
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
 QAbstractButton* CRegionBar::modelButton(int model) const { return models_->button(model); }
