@@ -111,6 +111,7 @@ void GraphView::paint(Canvas& dc, const Rect& client) {
     dc.rectangle(plot.left, plot.top, plot.right, plot.bottom);
     context_.metrics.tickLength = 4;
     penWidth = 1;
+    drag.repainted();  // the picture is drawn anew: a drag in progress has lost its marks
     drawGraph(dc);
     dc.selectFont(deviceDefaultFont());
 
@@ -382,25 +383,66 @@ void GraphView::drawRegionLabels(Canvas& dc) {
 }
 
 void GraphView::DrawComments(Canvas& dc) {
-    const Rect& plot = context_.plotRect;
     dc.setTextColor(kBlack);
     dc.clearClip();  // comments may lie outside the plot
-    for (const GraphComment& c : comments) {
-        dc.setTextAlign(AlignLeft | AlignBottom);
-        dc.setBackgroundMode(BackgroundMode::Transparent);
-        dc.textOut(depthAxis.valueToPixel(c.x) + plot.left, leftAxis->valueToPixel(c.y) + plot.bottom,
-                   std::string_view(c.text, strnlen(c.text, sizeof c.text)));
-    }
+    for (const GraphComment& c : comments) drawComment(dc, c);
+}
+
+void GraphView::drawComment(Canvas& dc, const GraphComment& c) const {
+    const Rect& plot = context_.plotRect;
+    dc.setTextAlign(AlignLeft | AlignBottom);
+    dc.setBackgroundMode(BackgroundMode::Transparent);
+    dc.textOut(depthAxis.valueToPixel(c.x) + plot.left, leftAxis->valueToPixel(c.y) + plot.bottom,
+               std::string_view(c.text, strnlen(c.text, sizeof c.text)));
+}
+
+bool GraphView::addComment(Canvas& dc, Point p, std::string_view text) {
+    // The entry box hands over a C string: whatever follows a NUL is not part of it.
+    text = text.substr(0, text.find('\0'));
+    if (text.empty()) return false;
+    const Rect& plot = context_.plotRect;
+    const GraphComment comment(depthAxis.pixelToValue(p.x - plot.left), leftAxis->pixelToValue(p.y - plot.bottom),
+                               text);
+    LogFont font = context_.graphFont;
+    font.escapement = 0;
+    dc.selectFont(font);
+    dc.setTextColor(kBlack);
+    dc.clearClip();
+    drawComment(dc, comment);
+    dc.selectFont(deviceDefaultFont());
+    comments.push_back(comment);
+    return true;
+}
+
+void GraphView::DeleteComments() {
+    comments.clear();
+    invalidate();
+}
+
+void GraphView::drawHighlightSquare(Canvas& dc, std::int32_t i) const {
+    if (!data_.points || i < 0 || i >= data_.pointCount) return;
+    const ProfilePoint& p = data_.points[i];
+    drawMarker(dc, p.screenX, p.screenY, 5, Square);
 }
 
 void GraphView::DrawHighlight(Canvas& dc) {
     const std::int32_t i = state_.currentPoint;
     if (!isLogNMode(plotMode) || !data_.points || i < 0 || i >= data_.pointCount) return;
-    const ProfilePoint& p = data_.points[i];
     dc.setRasterMode(RasterMode::Black);
     dc.setPen(kBlack, 1);
     dc.setNullBrush();
-    drawMarker(dc, p.screenX, p.screenY, 5, Square);
+    drawHighlightSquare(dc, i);
+    dc.setRasterMode(RasterMode::Copy);
+    highlightedPoint = i;
+}
+
+void GraphView::MoveHighlight(Canvas& dc, std::int32_t i) {
+    if (!isLogNMode(plotMode)) return;
+    dc.setRasterMode(RasterMode::NotXor);
+    dc.setPen(kBlack, 1);
+    dc.setNullBrush();
+    drawHighlightSquare(dc, highlightedPoint);
+    drawHighlightSquare(dc, i);
     dc.setRasterMode(RasterMode::Copy);
     highlightedPoint = i;
 }

@@ -14,6 +14,7 @@
 #include "graph/GraphComment.h"
 #include "graph/LinearAxis.h"
 #include "graph/LogAxis.h"
+#include "graph/MouseDrag.h"
 #include "graph/PointStyle.h"
 
 namespace tarvonel {
@@ -53,10 +54,21 @@ public:
     // The caller has set outerRect, the metrics, penWidth and selected the graph font.
     void drawGraph(Canvas& dc);
     void DrawComments(Canvas& dc);
+    // One comment, with the font, colour and clip the caller has set.
+    void drawComment(Canvas& dc, const GraphComment& comment) const;
+    // A comment entered at client point p: stored in data coordinates (depth and the
+    // left axis' value), its text cut to 31 characters, and drawn at once on dc as a
+    // repaint would draw it. An empty text adds nothing and returns false.
+    bool addComment(Canvas& dc, Point p, std::string_view text);
+    // Empties the comment list and asks for a full repaint.
+    void DeleteComments();
     void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape) const;
     void clipToPlot(Canvas& dc) const;
     // The square on the current point, drawn in black over whatever is there.
     void DrawHighlight(Canvas& dc);
+    // Moves the square from highlightedPoint to point i by inversion: drawing the old
+    // square again removes it. Only the two log-N modes show it.
+    void MoveHighlight(Canvas& dc, std::int32_t i);
 
     // A mode command of the Graph menu: axes, mode, and the plot values of the mode
     // (read from file, which may be null when no file is open).
@@ -66,6 +78,9 @@ public:
     // Fits the depth axis and the concentration axis to the profile.
     void AutoScale();
 
+    // Asks the window for a full repaint.
+    void invalidate();
+
     const Rect& plotRect() const { return context_.plotRect; }
     Rect outerRect;
     GraphMetrics& metrics() { return context_.metrics; }
@@ -73,6 +88,8 @@ public:
 
     DataSet& data() { return data_; }
     AppState& state() { return state_; }
+    const DataSet& data() const { return data_; }
+    const AppState& state() const { return state_; }
 
 private:
     // Plot rectangle, metrics and graph font, shared with the axes; declared before
@@ -100,6 +117,8 @@ public:
     PointStyle pStyle = kDefaultPStyle;
     std::vector<GraphComment> comments;
     std::int32_t highlightedPoint = 0;
+    // The drag of the zoom and line tools; every full paint ends it.
+    MouseDrag drag;
 
 private:
     template <typename Value>
@@ -111,7 +130,7 @@ private:
     void placePoint(ProfilePoint& p) const;
     // One point: its screen position stored, then its label or marker unless hidden.
     void drawPoint(Canvas& dc, ProfilePoint& p, const std::string* label);
-    void invalidate();
+    void drawHighlightSquare(Canvas& dc, std::int32_t i) const;
 
     DataSet& data_;
     AppState& state_;
