@@ -25,7 +25,11 @@ const char* const kUsage =
     "Usage: tarvonel [FILE.raw]\n"
     "Opens the window of Tarvonel, on FILE.raw when one is given. Halvenor.ini is read\n"
     "from the current directory (or, when it has none, from the folder of FILE.raw).\n"
-    "Without a display, reprocess with: tarvonel-batch FILE.raw\n";
+    "Without a display, reprocess with: tarvonel-batch FILE.raw\n"
+    "Exit status: 0 closed normally, 2 usage error, 3 no display to open the window on.\n";
+
+// Scripts fall back to the batch tool on this status, and only on this one.
+constexpr int kNoDisplay = 3;
 
 bool hasEnv(const char* name) {
     const char* v = std::getenv(name);
@@ -44,7 +48,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         std::fprintf(stderr, "tarvonel: the window cannot open: %s\n", qPrintable(message));
         std::fprintf(stderr, "tarvonel: to reprocess a file without a window, use: tarvonel-batch FILE.raw\n");
         std::fflush(stderr);
-        std::_Exit(1);
+        std::_Exit(kNoDisplay);
     }
     if (previousHandler) previousHandler(type, context, message);
 }
@@ -85,9 +89,9 @@ int main(int argc, char** argv) {
 
     if (!displayAvailable()) {
         std::fprintf(stderr,
-                     "tarvonel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "tarvonel: the window cannot open: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                      "tarvonel: to reprocess a file without a window, use: tarvonel-batch FILE.raw\n");
-        return 1;
+        return kNoDisplay;
     }
 
     std::error_code ec;

@@ -95,16 +95,21 @@ TEST(Startup, IniPathHasOneSeparator) {
 TEST(Startup, WithoutADisplayTheProgramSaysSoAndFails) {
     const std::string exe = TARVONEL_EXE;
     ASSERT_TRUE(std::filesystem::exists(exe));
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + exe + "' some.raw 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string err;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) err += buffer;
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(err.find("no display"), std::string::npos) << err;
-    EXPECT_NE(err.find("tarvonel-batch"), std::string::npos) << err;
+    // No display named at all, and one named that is not there: the same plain answer.
+    for (const char* env : {"-u DISPLAY", "DISPLAY=:97"}) {
+        SCOPED_TRACE(env);
+        const std::string command = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
+                                    (std::string(env) == "-u DISPLAY" ? "-u DISPLAY " : "DISPLAY=:97 ") + "'" + exe +
+                                    "' some.raw 2>&1 >/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string err;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) err += buffer;
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status));  // not an abort
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        EXPECT_NE(err.find("window cannot open"), std::string::npos) << err;
+        EXPECT_NE(err.find("tarvonel-batch"), std::string::npos) << err;
+    }
 }
