@@ -36,10 +36,11 @@ void CGraphWnd::toggleGridlines() {
     invalidate();
 }
 
-void CGraphWnd::deleteComments() {
-    view_.comments.clear();
-    invalidate();
+void CGraphWnd::setProfileView(ProfileView& frame) {
+    editor_ = std::make_unique<GraphEditor>(view_, frame, session_.sink());
 }
+
+void CGraphWnd::deleteComments() { view_.DeleteComments(); }
 
 void CGraphWnd::copyToClipboard() { QGuiApplication::clipboard()->setImage(picture()); }
 
@@ -83,67 +84,29 @@ void CGraphWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-void CGraphWnd::moveHighlight(std::int32_t point) {
-    if (!isLogNMode(view_.plotMode)) return;
-    if (dirty_ || backing_.isNull()) {
-        // The repaint to come draws the highlight on the current point anyway.
-        view_.highlightedPoint = point;
+void CGraphWnd::drawOnPicture(const std::function<void(Canvas&)>& draw) {
+    picture();
+    if (backing_.isNull()) {
+        // Nothing on screen to mark; the state changes all the same.
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        QtCanvas canvas(painter);
+        draw(canvas);
         return;
     }
     QPainter painter(&backing_);
     QtCanvas canvas(painter);
-    canvas.setRasterMode(RasterMode::NotXor);
-    canvas.setPen(kBlack, 1);
-    canvas.setNullBrush();
-    const DataSet& data = session_.data;
-    auto square = [&](std::int32_t i) {
-        if (!data.points || i < 0 || i >= data.pointCount) return;
-        view_.drawMarker(canvas, data.points[i].screenX, data.points[i].screenY, 5, Square);
-    };
-    square(view_.highlightedPoint);  // inverting it again takes it away
-    square(point);
+    draw(canvas);
     canvas.flush();
-    view_.highlightedPoint = point;
     update();
 }
 
-void CGraphWnd::showReadouts() {
-    if (frame_) frame_->setReadouts(session_.state.currentRegion + 1, session_.state.currentPoint + 1);
-}
-
-void CGraphWnd::selectRegionOfCurrentPoint() {
-    AppState& state = session_.state;
-    std::int32_t k = 0;
-    while (k < state.regions.count() && state.regions[k].endPoint < state.currentPoint) ++k;
-    if (k == state.regions.count()) {
-        session_.sink().show("Error finding region", "", MessageIcon::None);
-        return;
-    }
-    if (k == state.currentRegion) return;
-    // What the user typed into the bar belongs to the region being left.
-    if (frame_ && state.currentRegion >= 0 && state.currentRegion < state.regions.count())
-        frame_->storeRegion(state.regions[state.currentRegion]);
-    state.currentRegion = k;
-    if (frame_) frame_->loadRegion(state.regions[k]);
-    showReadouts();
-}
-
 void CGraphWnd::previousPoint() {
-    AppState& state = session_.state;
-    if (session_.data.pointCount <= 0 || state.currentPoint <= 0) return;
-    --state.currentPoint;
-    showReadouts();
-    selectRegionOfCurrentPoint();
-    moveHighlight(state.currentPoint);
+    if (editor_) drawOnPicture([this](Canvas& dc) { editor_->PreviousPoint(dc); });
 }
 
 void CGraphWnd::nextPoint() {
-    AppState& state = session_.state;
-    if (session_.data.pointCount <= 0 || state.currentPoint >= session_.data.pointCount - 1) return;
-    ++state.currentPoint;
-    showReadouts();
-    selectRegionOfCurrentPoint();
-    moveHighlight(state.currentPoint);
+    if (editor_) drawOnPicture([this](Canvas& dc) { editor_->NextPoint(dc); });
 }
 
 } // namespace tarvonel

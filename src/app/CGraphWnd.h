@@ -6,8 +6,11 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "app/MouseFunction.h"
+#include "graph/GraphEditor.h"
 #include "graph/GraphView.h"
 
 namespace tarvonel {
@@ -24,7 +27,7 @@ public:
     const GraphView& view() const { return view_; }
 
     // Where the bar and the readouts are (the main frame), for the point commands.
-    void setProfileView(ProfileView* frame) { frame_ = frame; }
+    void setProfileView(ProfileView& frame);
 
     // GraphViewHost: requests a full repaint, which runs when the event loop next
     // paints, so a command that changes several things is drawn once, complete.
@@ -59,13 +62,12 @@ protected:
 
 private:
     void repaintBacking();
-    void moveHighlight(std::int32_t point);
-    void selectRegionOfCurrentPoint();
-    void showReadouts();
+    // Draws a direct mark (the highlight moving) into the picture as it stands.
+    void drawOnPicture(const std::function<void(Canvas&)>& draw);
 
     ProfileSession& session_;
     GraphView view_;
-    ProfileView* frame_ = nullptr;
+    std::unique_ptr<GraphEditor> editor_;
     QImage backing_;
     bool dirty_ = true;
     MouseFunction mouseFunction_ = MouseFunction::NoFunction;

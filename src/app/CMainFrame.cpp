@@ -36,7 +36,7 @@ constexpr int kSeparator = 0;
 CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::string& startDirectory)
     : app_(app), session_(session) {
     graph_ = new CGraphWnd(session_, this);
-    graph_->setProfileView(this);
+    graph_->setProfileView(*this);
     setCentralWidget(graph_);
     setWindowIcon(applicationIcon());
     setWindowTitle(QStringLiteral("Reprocessing [empty]"));
