@@ -143,7 +143,8 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
     return 0;
 }
 
-int renderGraph(const BatchOptions& o, ProfileSession* session) {
+// The graph as the window shows it, or with --page the printed page under title.
+int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title) {
 #ifdef TARVONEL_HAVE_RENDER
     RenderRequest request;
     request.path = o.renderPath;
@@ -152,7 +153,9 @@ int renderGraph(const BatchOptions& o, ProfileSession* session) {
     request.mode = o.mode;
     request.gridlines = o.gridlines;
     std::string error;
-    if (!renderGraphToFile(request, session, error)) {
+    const bool written = o.page ? renderPageToFile(request, session, title, error)
+                                : renderGraphToFile(request, session, error);
+    if (!written) {
         std::cerr << "tarvonel-batch: " << error << '\n';
         return 1;
     }
@@ -160,6 +163,7 @@ int renderGraph(const BatchOptions& o, ProfileSession* session) {
 #else
     (void)o;
     (void)session;
+    (void)title;
     std::cerr << "tarvonel-batch: this build has no renderer (built without Qt)\n";
     return 2;
 #endif
@@ -184,12 +188,13 @@ int main(int argc, char** argv) {
     }
     StderrSink sink;
     ProfileSession session(o.iniPath, sink);
-    if (o.input.empty()) return renderGraph(o, nullptr);  // the empty graph with its hint
+    // The empty graph with its hint, under the title of a window with no file.
+    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]");
 
     HeadlessView view(session);
     if (!session.openRawFile(o.input, view)) return 1;
     if (int status = applyOptions(o, session, view); status != 0) return status;
-    if (!o.renderPath.empty()) return renderGraph(o, &session);
+    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title);
 
     std::function<void(std::ostream&)> write;
     switch (o.format) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 
 namespace tarvonel {
@@ -31,6 +32,14 @@ constexpr FormatName kFormatNames[] = {
 bool parseInt(const std::string& s, int& out) {
     auto res = std::from_chars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size() && !s.empty();
+}
+
+bool endsWithNoCase(const std::string& s, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    if (s.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+    return true;
 }
 
 bool parseDouble(const std::string& s, double& out) {
@@ -204,6 +213,8 @@ bool parseBatchOptions(int argc, char** argv, BatchOptions& o, std::string& erro
             o.renderHeight = h;
         } else if (arg == "--gridlines") {
             o.gridlines = true;
+        } else if (arg == "--page") {
+            o.page = true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             error = "unknown option " + arg;
             return false;
@@ -211,6 +222,16 @@ bool parseBatchOptions(int argc, char** argv, BatchOptions& o, std::string& erro
             o.input = arg;
         } else {
             error = "only one INPUT.raw may be given";
+            return false;
+        }
+    }
+    if (o.page && !o.help && !o.version) {
+        if (o.renderPath.empty()) {
+            error = "--page needs --render PATH.pdf (or .svg)";
+            return false;
+        }
+        if (!endsWithNoCase(o.renderPath, ".pdf") && !endsWithNoCase(o.renderPath, ".svg")) {
+            error = "--page writes a .pdf or .svg, not '" + o.renderPath + "'";
             return false;
         }
     }
@@ -241,6 +262,8 @@ const char* batchUsage() {
            "      --render PATH     draw the graph to PATH (.png, .svg or .pdf)\n"
            "      --size WxH        client size of the drawn graph (default 800x600)\n"
            "      --gridlines       draw gridlines\n"
+           "      --page            with --render to a .pdf or .svg: the printed page layout\n"
+           "                        (A4, margins of 2 cm, title and region table)\n"
            "  -h, --help            show this help\n"
            "      --version         show the version\n"
            "\n"

@@ -34,6 +34,7 @@ struct BatchOptions {
     int renderWidth = 800;
     int renderHeight = 600;
     bool gridlines = false;
+    bool page = false;  // --render writes the printed page (.pdf or .svg)
     bool help = false;
     bool version = false;
 };

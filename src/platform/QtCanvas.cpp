@@ -25,6 +25,7 @@ constexpr char16_t kCp1252High[32] = {
 // The device's own font when none is chosen: the platform's sans face at a size that
 // reads like a window's system font.
 constexpr int kDefaultPixelSize = 13;
+constexpr int kScreenDpi = 96;
 constexpr int kMaxPixelSize = 16384;
 
 QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
@@ -48,7 +49,7 @@ QString fromCp1252(std::string_view text) {
     return s;
 }
 
-QFont toQFont(const LogFont& font) {
+QFont toQFont(const LogFont& font, int deviceDpi) {
     QFont f = font.face.empty() ? QGuiApplication::font() : QFont(QString::fromStdString(font.face));
     f.setStyleStrategy(QFont::PreferDefault);
     f.setItalic(font.italic);
@@ -67,7 +68,8 @@ QFont toQFont(const LogFont& font) {
         const double em = height * 100.0 / (cell > 1 ? cell : 100);
         f.setPixelSize(static_cast<int>(std::clamp(em, 1.0, double(kMaxPixelSize))));
     } else {
-        f.setPixelSize(kDefaultPixelSize);
+        const long long size = static_cast<long long>(kDefaultPixelSize) * std::max(deviceDpi, 1) / kScreenDpi;
+        f.setPixelSize(static_cast<int>(std::clamp<long long>(size, 1, kMaxPixelSize)));
     }
     return f;
 }
@@ -79,12 +81,17 @@ QtCanvas::QtCanvas(QPainter& painter)
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setBackgroundMode(Qt::TransparentMode);
     font_ = deviceDefaultFont();
-    qfont_ = toQFont(font_);
+    qfont_ = toQFont(font_, deviceDpi());
     painter_.setFont(qfont_);
     applyComposition();
 }
 
 QtCanvas::~QtCanvas() { flush(); }
+
+int QtCanvas::deviceDpi() const {
+    const QPaintDevice* device = painter_.device();
+    return device ? device->logicalDpiY() : kScreenDpi;
+}
 
 void QtCanvas::flush() {
     if (pending_.size() >= 2) {
@@ -199,7 +206,7 @@ void QtCanvas::selectFont(const LogFont& font) {
     if (font == font_) return;
     flush();
     font_ = font;
-    qfont_ = toQFont(font);
+    qfont_ = toQFont(font, deviceDpi());
     painter_.setFont(qfont_);
 }
 

@@ -19,8 +19,10 @@ namespace tarvonel {
 // Windows-1252 bytes, as the graph stores its texts, to a QString.
 QString fromCp1252(std::string_view text);
 
-// The Qt font for a LogFont, sized in device pixels.
-QFont toQFont(const LogFont& font);
+// The Qt font for a LogFont, sized in device pixels. A height of 0 asks for the
+// device's own size, which keeps one physical size: 13 pixels on a screen of 96 dots
+// per inch, proportionally more on a printer page of deviceDpi.
+QFont toQFont(const LogFont& font, int deviceDpi = 96);
 
 class QtCanvas : public Canvas {
 public:
@@ -58,6 +60,7 @@ public:
     void stretchBitmap(const Bitmap& bitmap, const Rect& target) override;
 
 private:
+    int deviceDpi() const;
     void applyPenAndBrush();
     void applyComposition();
 

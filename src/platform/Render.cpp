@@ -14,6 +14,7 @@
 
 #include "graph/GraphView.h"
 #include "platform/GuiApplication.h"
+#include "platform/PagePrint.h"
 #include "platform/QtCanvas.h"
 #include "processing/ProfileSession.h"
 
@@ -139,17 +140,38 @@ bool renderViewToFile(GraphView& view, const std::string& path, int width, int h
     return true;
 }
 
-bool renderGraphToFile(const RenderRequest& request, RawFile* file, DataSet& data, AppState& state,
-                       std::string& error) {
-    GraphView view(data, state);
+namespace {
+
+// The view as the window shows the profile: its point styles, the fitted axes, the mode.
+void prepareView(GraphView& view, const RenderRequest& request, RawFile* file) {
     view.gridlines = request.gridlines;
-    loadPointStyles(state.iniPath, view.nStyle, view.pStyle);
+    loadPointStyles(view.state().iniPath, view.nStyle, view.pStyle);
     if (request.nStyle) view.nStyle = *request.nStyle;
     if (request.pStyle) view.pStyle = *request.pStyle;
     // Reset and Reprocess end with Auto Scale; an empty graph keeps the start ranges.
-    if (data.pointCount > 0) view.AutoScale();
+    if (view.data().pointCount > 0) view.AutoScale();
     view.selectPlotMode(request.mode, file);
+}
+
+} // namespace
+
+bool renderGraphToFile(const RenderRequest& request, RawFile* file, DataSet& data, AppState& state,
+                       std::string& error) {
+    GraphView view(data, state);
+    prepareView(view, request, file);
     return renderViewToFile(view, request.path, request.width, request.height, error);
+}
+
+bool renderPageToFile(const RenderRequest& request, ProfileSession* session, const std::string& title,
+                      std::string& error) {
+    DataSet emptyData;
+    AppState emptyState;
+    GraphView view(session ? session->data : emptyData, session ? session->state : emptyState);
+    prepareView(view, request, session ? &session->rawFile : nullptr);
+    PageFileOptions options;
+    options.path = request.path;
+    const PageText text{title, session ? session->regionTableText : std::string()};
+    return writePageFile(options, view, text, error);
 }
 
 bool renderGraphToFile(const RenderRequest& request, ProfileSession* session, std::string& error) {

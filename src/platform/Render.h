@@ -54,4 +54,10 @@ bool renderGraphToFile(const RenderRequest& request, RawFile* file, DataSet& dat
 // One paint of an already prepared view into the file.
 bool renderViewToFile(GraphView& view, const std::string& path, int width, int height, std::string& error);
 
+// The printed page of the same graph, to a .pdf or .svg at request.path (width and
+// height are not used): an A4 page at 600 dots per inch with margins of 2 cm, title
+// as the window would show it, and in the log-N modes the session's region table.
+bool renderPageToFile(const RenderRequest& request, ProfileSession* session, const std::string& title,
+                      std::string& error);
+
 } // namespace tarvonel

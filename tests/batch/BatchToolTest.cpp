@@ -8,6 +8,10 @@
 
 #include "support/RawBuilder.h"
 
+#ifdef TARVONEL_HAVE_RENDER
+#include "platform/PdfText.h"
+#endif
+
 using namespace tarvonel::test;
 
 namespace {
@@ -207,3 +211,56 @@ TEST(BatchTool, BadInputsAreRefusedWithAClearMessage) {
             EXPECT_EQ(runBatch("--ini " + writeTemp("bad.ini", c.ini) + " -f " + f + " " + raw).status, c.status) << f;
     }
 }
+
+// --page writes the printed page: one A4 page with the window's title and, in the
+// log-N modes, the region table as Reset built it.
+TEST(BatchTool, PageWritesThePrintedLayout) {
+#ifndef TARVONEL_HAVE_RENDER
+    GTEST_SKIP() << "built without the renderer";
+#else
+    const std::string raw = writeTemp("paged.raw", v4File(12));
+    const std::string ini = iniPath();
+    const std::string pdfPath = (tempDir() / "paged.pdf").string();
+    BatchRun r = runBatch("--ini " + ini + " --render " + pdfPath + " --page " + raw);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const tarvonel::test::PdfText pdf(pdfPath);
+    ASSERT_TRUE(pdf.valid());
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_TRUE(pdf.hasLine(0, "Reprocessing [paged.raw]"));
+    EXPECT_TRUE(pdf.hasLine(0, "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill"));
+
+    const std::string ietchPath = (tempDir() / "paged-ietch.pdf").string();
+    r = runBatch("--ini " + ini + " -m i-etch --page --render " + ietchPath + " " + raw);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const tarvonel::test::PdfText ietch(ietchPath);
+    ASSERT_EQ(ietch.pageCount(), 1);
+    EXPECT_TRUE(ietch.hasLine(0, "Reprocessing [paged.raw]"));
+    EXPECT_FALSE(ietch.hasLine(0, "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill"));
+
+    const std::string svgPath = (tempDir() / "paged.svg").string();
+    ASSERT_EQ(runBatch("--ini " + ini + " --render " + svgPath + " --page " + raw).status, 0);
+    EXPECT_NE(slurp(svgPath).find("Reprocessing [paged.raw]"), std::string::npos);
+#endif
+}
+
+TEST(BatchTool, PageNeedsARenderedPdfOrSvg) {
+    const std::string raw = writeTemp("paged-bad.raw", v4File(5));
+    for (const std::string& args : {"--page " + raw, "--page --render out.png " + raw}) {
+        SCOPED_TRACE(args);
+        BatchRun r = runBatch("--ini " + iniPath() + " " + args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--page"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(runBatch("--help").out.find("--page"), std::string::npos);
+}
+
+#ifdef TARVONEL_HAVE_RENDER
+TEST(BatchTool, PageWithoutInputIsTheEmptyGraph) {
+    const std::string pdfPath = (tempDir() / "empty-page.pdf").string();
+    BatchRun r = runBatch("--ini " + iniPath() + " --render " + pdfPath + " --page");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const tarvonel::test::PdfText pdf(pdfPath);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_TRUE(pdf.hasLine(0, "Reprocessing [empty]"));
+}
+#endif
