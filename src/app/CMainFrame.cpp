@@ -4,13 +4,16 @@
 #include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QShortcut>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/AppText.h"
 #include "app/CDataStyleDlg.h"
@@ -25,6 +28,9 @@
 #include "app/Resources.h"
 #include "data/ResultWriter.h"
 #include "graph/PointStyle.h"
+#include "platform/PagePrint.h"
+#include "platform/PrinterPrint.h"
+#include "platform/Render.h"
 
 namespace tarvonel {
 
@@ -37,6 +43,7 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
     : app_(app), session_(session) {
     graph_ = new CGraphWnd(session_, this);
     graph_->setProfileView(*this);
+    graph_->setDialogRunner([this](QDialog& dialog) { return runDialog(dialog); });
     setCentralWidget(graph_);
     setWindowIcon(applicationIcon());
     setWindowTitle(QStringLiteral("Reprocessing [empty]"));
@@ -49,6 +56,11 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
     addToolBar(Qt::TopToolBarArea, regionBar_);
     addToolBar(Qt::BottomToolBarArea, functionBar_);
     connect(functionBar_, &CFunctionBar::functionCommand, this, [this](int id) { runCommand(id); });
+    connect(graph_, &CGraphWnd::cursorReadoutChanged, functionBar_, [this](const CursorReadout& r) {
+        functionBar_->setCursorReadouts(r.depth, r.first, r.second);
+    });
+    connect(graph_, &CGraphWnd::mouseFunctionChanged, functionBar_, &CFunctionBar::checkFunction);
+    connect(graph_, &CGraphWnd::commandChosen, this, [this](int id) { runCommand(id); });
     // The bars are part of the window, not something to hide from a context menu.
     setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -96,7 +108,6 @@ void CMainFrame::invalidate() { graph_->invalidate(); }
 
 bool CMainFrame::isCommandEnabled(int id) const {
     const Command* c = findCommand(id);
-    // A command whose tool is not built yet is shown, grayed, rather than doing nothing.
     if (!c || !c->handler) return false;
     switch (c->enabling) {
     case Enabling::Always: return true;
@@ -143,7 +154,8 @@ void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
 
 void CMainFrame::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::PageSetup, cmd::PrintGraph});
+    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::PageSetup, cmd::PrintGraph,
+                       cmd::ExportGraph});
 
     QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
     addCommands(graph, {cmd::SetScale, cmd::AutoScale});
@@ -257,6 +269,64 @@ void CMainFrame::showInformation() {
 }
 
 void CMainFrame::runPageSetup() { pageSetup_.run(this, runner_); }
+
+PageText CMainFrame::pageText() const {
+    // The page carries the region table as Reset or Reprocess last built it.
+    return {toCp1252(windowTitle()), session_.regionTableText};
+}
+
+void CMainFrame::printGraph() {
+    QPrinter& printer = pageSetup_.printer();
+    if (!printerIsUsable(printer)) {
+        session_.sink().show("No printer is set up. Choose one in File > Page Setup, or write the page to a PDF "
+                             "file with File > Export Graph...",
+                             "Print Error", MessageIcon::None);
+        return;
+    }
+    std::string error;
+    if (!tarvonel::printGraph(printer, graph_->view(), pageSetup_.margins, pageText(), error,
+                              printLogo(printer.resolution())))
+        session_.sink().show(error, "Print Error", MessageIcon::None);
+}
+
+void CMainFrame::exportGraph() {
+    const QStringList filters{QStringLiteral("PDF page (*.pdf)"), QStringLiteral("SVG page (*.svg)"),
+                              QStringLiteral("PNG picture of the window (*.png)")};
+    const char* const extensions[] = {".pdf", ".svg", ".png"};
+    // Beside the open file, under its name: the work directory holds the path of the
+    // file last opened, or the directory the program started in.
+    const QFileInfo work(displayText(session_.state.workDirectory));
+    QFileDialog dialog(this, QStringLiteral("Export Graph"), work.isDir() ? work.absoluteFilePath() : work.absolutePath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (session_.rawFile.isOpen())
+        dialog.selectFile(QFileInfo(displayText(session_.rawFile.header.fileName)).completeBaseName() + QStringLiteral(".pdf"));
+    if (runDialog(dialog) != QDialog::Accepted) return;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return;
+    std::string path = localPath(files.first());
+    // A name without one of the three extensions gets the one of the chosen type.
+    if (!renderFormatOf(path)) path += extensions[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))];
+
+    std::string error;
+    bool ok = false;
+    if (*renderFormatOf(path) == RenderFormat::Png) {
+        // What the window shows, as the clipboard gets it.
+        ok = graph_->picture().save(QFile::decodeName(path.c_str()), "PNG");
+        if (!ok) error = "Can't write file " + path;
+    } else {
+        PageFileOptions options;
+        options.path = path;
+        const QSizeF paper = pageSetup_.paper.size(QPageSize::Millimeter);
+        options.widthMm = paper.width();
+        options.heightMm = paper.height();
+        options.landscape = pageSetup_.orientation == Orientation::Landscape;
+        options.margins = pageSetup_.margins;
+        ok = writePageFile(options, graph_->view(), pageText(), error, printLogo(options.dpi));
+    }
+    if (!ok) session_.sink().show(error, "File Error", MessageIcon::None);
+}
 
 void CMainFrame::setScale() {
     CSetScaleDlg dialog(graph_->view(), graph_);

@@ -54,6 +54,10 @@ public:
     void saveResult();
     void showInformation();
     void runPageSetup();
+    // The graph on one page of the page set-up's printer; without a printer, a message.
+    void printGraph();
+    // The printed page to a PDF or SVG file, or the window's picture to PNG.
+    void exportGraph();
     void setScale();
     void editPointStyles();
     void chooseGraphFont();
@@ -89,6 +93,7 @@ private:
     void addCommands(QMenu* menu, std::initializer_list<int> ids);
     void buildAccelerators();
     void markPlotMode(int mode);
+    PageText pageText() const;
 
     CReprocessApp& app_;
     ProfileSession& session_;

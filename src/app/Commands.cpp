@@ -36,7 +36,8 @@ const Command kCommands[] = {
     {cmd::SaveAs, "Save &As...", M, regions, [](F& f) { f.saveResult(); }},
     {cmd::Information, "&Information\ti", M, streamOpen, [](F& f) { f.showInformation(); }},
     {cmd::PageSetup, "Page &Setup...", M, always, [](F& f) { f.runPageSetup(); }},
-    {cmd::PrintGraph, "Print &Graph", G, always, nullptr},
+    {cmd::PrintGraph, "Print &Graph", M, always, [](F& f) { f.printGraph(); }},
+    {cmd::ExportGraph, "Export Graph...", M, always, [](F& f) { f.exportGraph(); }},
     // Graph
     {cmd::SetScale, "Set Scale", G, always, [](F& f) { f.setScale(); }},
     {cmd::AutoScale, "Auto Scale", G, regions, [](F& f) { f.graph().view().AutoScale(); }},
@@ -60,13 +61,13 @@ const Command kCommands[] = {
     // Help
     {cmd::Version, "Version", A, always, [](F& f) { f.app().showAbout(); }},
     {cmd::Instructions, "Instructions", A, always, [](F& f) { f.app().showInstructions(); }},
-    // The graph's popup menu (point and region editing, with the mouse tools)
-    {cmd::PointHide, "Hide", G, always, nullptr},
-    {cmd::PointInformation, "Information", G, always, nullptr},
-    {cmd::RegionDelete, "Delete", G, always, nullptr},
-    {cmd::RegionInsert, "Insert New", G, always, nullptr},
-    {cmd::RegionChangeStart, "Change Start Point", G, always, nullptr},
-    {cmd::RegionChangeEnd, "Change End Point", G, always, nullptr},
+    // The graph's popup menu; it grays what cannot be done, and so does each command.
+    {cmd::PointHide, "Hide", G, always, [](F& f) { f.graph().hidePoint(); }},
+    {cmd::PointInformation, "Information", G, always, [](F& f) { f.graph().showPointInformation(); }},
+    {cmd::RegionDelete, "Delete", G, always, [](F& f) { f.graph().deleteRegion(); }},
+    {cmd::RegionInsert, "Insert New", G, always, [](F& f) { f.graph().insertRegion(); }},
+    {cmd::RegionChangeStart, "Change Start Point", G, always, [](F& f) { f.graph().changeRegionStart(); }},
+    {cmd::RegionChangeEnd, "Change End Point", G, always, [](F& f) { f.graph().changeRegionEnd(); }},
     // Keys only
     {cmd::PreviousPoint, nullptr, G, always, [](F& f) { f.graph().previousPoint(); }},
     {cmd::NextPoint, nullptr, G, always, [](F& f) { f.graph().nextPoint(); }},

@@ -16,6 +16,7 @@ constexpr int SaveAs = 32772;
 constexpr int Information = 32773;
 constexpr int PageSetup = 32775;
 constexpr int PrintGraph = 32774;
+constexpr int ExportGraph = 32802;  // the printed page to PDF or SVG, the picture to PNG
 constexpr int SetScale = 32776;
 constexpr int AutoScale = 32787;
 constexpr int DeleteComments = 32788;
@@ -59,7 +60,7 @@ struct Command {
     const char* text;  // menu text with its mnemonic, or the tooltip of a bar button
     HandledBy handledBy;
     Enabling enabling;
-    void (*handler)(CMainFrame&);  // null: the command belongs to a tool not built yet
+    void (*handler)(CMainFrame&);
 };
 
 std::span<const Command> commandTable();

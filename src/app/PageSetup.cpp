@@ -84,9 +84,9 @@ void PageSetup::apply() {
     printer_->setPageSize(paper);
     printer_->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
-    printer_->setPageMargins(QMarginsF(margins.left / 100.0, margins.top / 100.0, margins.right / 100.0,
-                                       margins.bottom / 100.0),
-                             QPageLayout::Millimeter);
+    // The page drawing measures the margins from the edge of the printable area, as
+    // the device reports it; margins of the printer's own would be counted twice.
+    printer_->setPageMargins(printer_->pageLayout().minimumMargins(), printer_->pageLayout().units());
 }
 
 bool PageSetup::run(QWidget* parent, const std::function<int(QDialog&)>& runner) {
@@ -101,7 +101,8 @@ CPageSetupDlg::CPageSetupDlg(PageSetup& setup, QWidget* parent) : QDialog(parent
 
     printer_ = new QComboBox(this);
     for (const QString& name : QPrinterInfo::availablePrinterNames()) printer_->addItem(name, name);
-    printer_->addItem(QStringLiteral("PDF file"), QString());
+    // PDF files come from File > Export Graph...; Print Graph says so without a printer.
+    printer_->addItem(QStringLiteral("No printer"), QString());
     printer_->setCurrentIndex(std::max(0, printer_->findData(setup.printerName)));
     form->addRow(QStringLiteral("&Printer:"), printer_);
 

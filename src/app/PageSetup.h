@@ -12,19 +12,17 @@
 #include <memory>
 #include <string>
 
+#include "graph/PrintPage.h"
+
 class QComboBox;
 class QDoubleSpinBox;
 class QRadioButton;
 
 namespace tarvonel {
 
-struct PrintMargins {
-    int top = 2000;  // hundredths of a millimetre: 2000 is 2 cm
-    int bottom = 2000;
-    int left = 2000;
-    int right = 2000;
-    friend bool operator==(const PrintMargins&, const PrintMargins&) = default;
-};
+// Hundredths of a millimetre, 2000 (2 cm) each by default. The printed page applies
+// them itself, inside the printer's printable area.
+using PrintMargins = PageMargins;
 
 enum class Orientation : int { Portrait = 1, Landscape = 2 };
 
@@ -40,14 +38,15 @@ public:
     // change only when it ends with OK.
     bool run(QWidget* parent, const std::function<int(QDialog&)>& runner);
 
-    // The printer with the settings below; a PDF file when no printer is installed.
+    // The printer with the settings below. With no printer chosen it writes PDF, but
+    // only to a file someone has named; Print Graph then says that no printer is set up.
     QPrinter& printer();
     // Settings changed directly are passed on to the printer here.
     void apply();
 
     PrintMargins margins;
     Orientation orientation = Orientation::Portrait;
-    QString printerName;  // empty: a PDF file
+    QString printerName;  // empty: no printer
     QPageSize paper;
 
 private:

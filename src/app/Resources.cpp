@@ -3,6 +3,9 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+
+#include "graph/Logo.h"
 
 namespace tarvonel {
 
@@ -68,6 +71,21 @@ QImage logoImage(QSize size) {
     opaque.fill(Qt::white);
     QPainter(&opaque).drawImage(0, 0, image);
     return opaque;
+}
+
+Bitmap printLogo(int dpi) {
+    const int pixelsPerCm = (2 * dpi) / 5;
+    const int scale = std::max(1, (3 * pixelsPerCm + kLogoWidth - 1) / kLogoWidth);
+    const QImage image = logoImage(QSize(kLogoWidth * scale, kLogoHeight * scale));
+    Bitmap bitmap;
+    bitmap.width = image.width();
+    bitmap.height = image.height();
+    bitmap.pixels.reserve(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) bitmap.pixels.push_back(rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+    }
+    return bitmap;
 }
 
 } // namespace tarvonel

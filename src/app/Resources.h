@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "app/MouseFunction.h"
+#include "graph/Canvas.h"
 
 namespace tarvonel {
 
@@ -16,5 +17,8 @@ QIcon toolIcon(MouseFunction function);
 // The logo at the given size in logical pixels (the About box; 133 x 21 on paper).
 QPixmap logoPixmap(QSize size, qreal devicePixelRatio);
 QImage logoImage(QSize size);
+// The logo for a printed page of dpi dots per inch, in the proportions of 133 x 21 and
+// at least as large as the page shows it (3 cm wide), so it is never enlarged.
+Bitmap printLogo(int dpi);
 
 } // namespace tarvonel

@@ -13,13 +13,13 @@ bool printerIsUsable(const QPrinter& printer) {
 }
 
 bool printGraph(QPrinter& printer, GraphView& view, const PageMargins& margins, const PageText& text,
-                std::string& error) {
+                std::string& error, const Bitmap& logo) {
     if (!printerIsUsable(printer)) {
         error = "No printer is set up. Choose one in File > Page Setup, or export the graph to a PDF file.";
         return false;
     }
     printer.setDocName(QString::fromLatin1(kPrintDocumentName));
-    return printPage(printer, view, margins, text, error);
+    return printPage(printer, view, margins, text, error, logo);
 }
 
 } // namespace tarvonel

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "graph/Logo.h"
 #include "graph/PrintPage.h"
 
 class QPrinter;
@@ -17,8 +18,9 @@ bool printerIsUsable(const QPrinter& printer);
 
 // One page, as a print job named "Profiler", on printer as it is set up (paper,
 // orientation, resolution). False with error set, and nothing printed, when no
-// printer is set up or the job cannot start; the window tells the user so.
+// printer is set up or the job cannot start; the window tells the user so. The window
+// passes the logo of its About box.
 bool printGraph(QPrinter& printer, GraphView& view, const PageMargins& margins, const PageText& text,
-                std::string& error);
+                std::string& error, const Bitmap& logo = programLogo());
 
 } // namespace tarvonel

@@ -43,11 +43,12 @@ inline std::filesystem::path freshDir() {
     return dir;
 }
 
-// Five Parallel-model points of version 3, n-type, in the materials of header.
-inline std::string v3File(const std::string& header) {
+// Parallel-model points of version 3 (five unless told), n-type, in the materials of
+// header.
+inline std::string v3File(const std::string& header, int points = 5) {
     std::string bytes = header;
     constexpr double w = 2 * 3.141592653589793 * 3000;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < points; ++i) {
         V23Record r;
         r.etchCharge = 1000000u * static_cast<std::uint32_t>(i + 1);
         r.omega = static_cast<float>(w);

@@ -46,7 +46,10 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::SaveAs, {false, true, true, false}},
         {cmd::Information, {false, true, true, false}},
         {cmd::PageSetup, {true, true, true, true}},
-        {cmd::PrintGraph, {false, false, false, false}},  // until printing is built
+        {cmd::PrintGraph, {true, true, true, true}},
+        {cmd::ExportGraph, {true, true, true, true}},
+        {cmd::DeleteComments, {true, true, true, true}},
+        {cmd::CopyToClipboard, {true, true, true, true}},
         {cmd::SetScale, {true, true, true, true}},
         {cmd::AutoScale, {false, true, true, false}},
         {cmd::Gridlines, {true, true, true, true}},
@@ -94,7 +97,8 @@ TEST(Commands, MenuTextsCarryTheirMnemonics) {
     Window w;
     const std::pair<int, const char*> texts[] = {
         {cmd::FileOpen, "&Open..."},        {cmd::SaveAs, "Save &As..."},   {cmd::Information, "&Information\ti"},
-        {cmd::PageSetup, "Page &Setup..."}, {cmd::PrintGraph, "Print &Graph"}, {994, "Vm + Im"},
+        {cmd::PageSetup, "Page &Setup..."}, {cmd::PrintGraph, "Print &Graph"}, {cmd::ExportGraph, "Export Graph..."},
+        {994, "Vm + Im"},
         {996, "Flat Band Pot."},            {cmd::PointStyle, "Point..."},  {cmd::Global, "Global"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(w.frame().commandAction(id)->text().toStdString(), text);

@@ -364,8 +364,9 @@ TEST(SmallDialogs, PageSetupKeepsMarginsInHundredthsOfAMillimetre) {
     });
     EXPECT_EQ(page.orientation, Orientation::Portrait);
     EXPECT_EQ(page.margins, (PrintMargins{500, 750, 1234, 1000}));
-    // The printer printing will use has the same page.
+    // The printer printing will use has the same orientation. The page drawing applies
+    // the margins; the printer keeps only its own minimum, so none is counted twice.
     const QPageLayout layout = page.printer().pageLayout();
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
-    EXPECT_NEAR(layout.margins(QPageLayout::Millimeter).left(), 12.34, 0.01);
+    EXPECT_EQ(layout.margins(), layout.minimumMargins());
 }

@@ -82,8 +82,9 @@ TEST(Startup, PrintSettingsReadAsThePrivateProfileDoes) {
     Window w("[PRINTOUT]\nOrientation=7\nMargin.top=abc\nMargin.bottom=-5\nMargin.left=1234xyz\n");
     EXPECT_EQ(w.frame().pageSetup().orientation, Orientation::Portrait);
     EXPECT_EQ(w.frame().pageSetup().margins, (PrintMargins{0, 0, 1234, 2000}));
-    const QMarginsF mm = w.frame().pageSetup().printer().pageLayout().margins(QPageLayout::Millimeter);
-    EXPECT_NEAR(mm.left(), 12.34, 0.01);
+    const QPageLayout layout = w.frame().pageSetup().printer().pageLayout();
+    EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(layout.margins(), layout.minimumMargins());
 }
 
 TEST(Startup, IniPathHasOneSeparator) {
