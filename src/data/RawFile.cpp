@@ -300,6 +300,7 @@ bool RawFile::readIdent(AppState& state, MessageSink& sink) {
     block.size = stream_.read(block.bytes, sizeof block.bytes);
     stream_.clearError();
 
+    // Too short to hold an ident is a read failure, not a wrong type with an empty name.
     if (block.size < 8) {
         sink.show("Can't read header ident.", "File Error", MessageIcon::Error);
         return false;
@@ -312,6 +313,8 @@ bool RawFile::readIdent(AppState& state, MessageSink& sink) {
         return false;
     }
 
+    // The header text must end before the records (before the areas in version 4);
+    // text running past that would be record bytes, so reading stops there and fails.
     parser_ = std::make_unique<HeaderText>(block.bytes, block.size);
     HeaderText& in = *parser_;
     in.skip(8);
