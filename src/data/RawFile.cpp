@@ -18,6 +18,7 @@ namespace tarvonel {
 namespace {
 
 constexpr std::size_t kStreamBuffer = 1 << 20;
+constexpr std::size_t kDirectRead = 1 << 16;  // reads this large skip the buffer
 constexpr std::int64_t kAreasOffset = 240;
 
 template <std::size_t N>
@@ -117,6 +118,18 @@ std::size_t RecordStream::readSlow(void* dst, std::size_t n) {
     auto* out = static_cast<char*>(dst);
     std::size_t done = 0;
     while (done < n) {
+        if (bufferPos_ == bufferLen_ && n - done >= kDirectRead) {
+            // A large read goes straight into the caller's memory: one copy fewer.
+            const std::size_t got = std::fread(out + done, 1, n - done, file_);
+            bufferStart_ += static_cast<std::int64_t>(bufferLen_ + got);
+            bufferPos_ = bufferLen_ = 0;
+            done += got;
+            if (done < n) {
+                failed_ = true;
+                break;
+            }
+            continue;
+        }
         if (bufferPos_ == bufferLen_ && !refill()) {
             failed_ = true;
             break;
@@ -485,6 +498,23 @@ bool RawFile::readHeaderFields(AppState& state, MessageSink& sink) {
         }
     }
     return true;
+}
+
+void RawFile::readNextPoints(unsigned char* dst, int count) {
+    const std::size_t size = static_cast<std::size_t>(recordSize);
+    const std::size_t total = size * static_cast<std::size_t>(count);
+    if (count <= 0) return;
+    const std::int64_t start = stream_.position();
+    if (stream_.read(dst, total) == total) {
+        std::memcpy(record(), dst + total - size, size);
+        return;
+    }
+    stream_.clearError();
+    stream_.seek(start);
+    for (int j = 0; j < count; ++j) {
+        readNextPoint();
+        std::memcpy(dst + size * static_cast<std::size_t>(j), record(), size);
+    }
 }
 
 bool RawFile::readPoint(std::int32_t index) {

@@ -34,6 +34,21 @@ constexpr std::int64_t kRecordsOffset = 256;
 constexpr std::int32_t kRecordSizeV4 = 72;
 constexpr std::int32_t kRecordSizeV23 = 52;
 
+// The fields of one version-4 record as the file lays them out, decoded from its bytes.
+struct RecordV4 {
+    std::uint32_t etchCharge;
+    float etchCurrent, measVoltage, measCurrent;
+    float modulationVoltage, capacitance3Term, seriesResistance;
+    float omega, omega2;
+    std::complex<float> admittance, admittanceLow, admittanceHigh, admittance2;
+};
+
+inline RecordV4 decodeRecordV4(const unsigned char* r) {
+    auto f = [r](int offset) { return detail::load<float>(r + offset); };
+    return RecordV4{detail::load<std::uint32_t>(r), f(4), f(8), f(12), f(16), f(20), f(28), f(32), f(36),
+                    {f(40), f(44)}, {f(48), f(52)}, {f(56), f(60)}, {f(64), f(68)}};
+}
+
 struct RawHeader {
     std::int32_t eacFlag = 0;
     std::int32_t model = 0;
@@ -80,6 +95,7 @@ public:
         return readSlow(dst, n);
     }
     bool fail() const { return failed_; }
+    std::int64_t position() const { return bufferStart_ + static_cast<std::int64_t>(bufferPos_); }
     void clearError() { failed_ = false; }
 
 private:
@@ -121,6 +137,10 @@ public:
     bool readPoint(std::int32_t index);
     void seekToFirstRecord() { stream_.clearError(); stream_.seek(kRecordsOffset); }
     void readNextPoint() { stream_.read(record(), static_cast<std::size_t>(recordSize)); }
+    // Reads the next `count` records into dst (count * recordSize bytes) and leaves the
+    // last of them in the record buffer, exactly as `count` calls of readNextPoint would;
+    // a short read falls back to those calls, copying each record as it stood.
+    void readNextPoints(unsigned char* dst, int count);
 
     // Accessors of the record read last, for the current version.
     std::uint32_t etchCharge() const;

@@ -107,8 +107,9 @@ void ProfileSession::reprocessProfile(ProfileView& view) {
 
 bool ProfileSession::recomputeProfile() {
     const std::int32_t n = data.pointCount;
-    std::unique_ptr<float[]> etchedDepth(new (std::nothrow) float[static_cast<std::size_t>(n)]());
-    std::unique_ptr<float[]> depletionDepth(new (std::nothrow) float[static_cast<std::size_t>(n)]());
+    // Filled point by point below; a tail no region covers is zeroed after the pass.
+    std::unique_ptr<float[]> etchedDepth(new (std::nothrow) float[static_cast<std::size_t>(n)]);
+    std::unique_ptr<float[]> depletionDepth(new (std::nothrow) float[static_cast<std::size_t>(n)]);
     if (!etchedDepth || !depletionDepth) {
         rawFile.close();
         sink_->show("Can't allocate temporary array", "Memory Error", MessageIcon::None);
@@ -134,10 +135,12 @@ bool ProfileSession::recomputeProfile() {
     // Version 4 evaluates a block of points at a time; see evaluateBlock.
     std::unique_ptr<ModulatedBlock> block;
     std::unique_ptr<float[]> blockCarriers;
+    std::unique_ptr<unsigned char[]> records;
     if (v4) {
         block.reset(new (std::nothrow) ModulatedBlock);
         blockCarriers.reset(new (std::nothrow) float[ModulatedBlock::kSize]);
-        if (!block || !blockCarriers) {
+        records.reset(new (std::nothrow) unsigned char[std::size_t{ModulatedBlock::kSize} * kRecordSizeV4]);
+        if (!block || !blockCarriers || !records) {
             rawFile.close();
             sink_->show("Can't allocate temporary array", "Memory Error", MessageIcon::None);
             return false;
@@ -153,10 +156,8 @@ bool ProfileSession::recomputeProfile() {
             admittanceModel.permittivity = r.permittivity;
             admittanceModel.model = r.model;
         }
-        // Reads the next record, in file order, and accumulates its etched depth.
-        auto readEtchStep = [&](std::int32_t i) {
-            rawFile.readNextPoint();
-            const std::uint32_t charge = rawFile.etchCharge();
+        // Accumulates the etched depth of point i from its counter.
+        auto etchStep = [&](std::int32_t i, std::uint32_t charge) {
             // Unsigned difference: a counter that wrapped past 2^32 still steps right.
             const double increment = static_cast<double>(static_cast<std::uint32_t>(charge - previousCharge));
             accumulatedDepth = increment / divisor + accumulatedDepth;
@@ -170,16 +171,18 @@ bool ProfileSession::recomputeProfile() {
             while (pointIndex <= last) {
                 const int count = static_cast<int>(std::min<std::int64_t>(ModulatedBlock::kSize,
                                                                           std::int64_t{last} - pointIndex + 1));
+                rawFile.readNextPoints(records.get(), count);
                 for (int j = 0; j < count; ++j) {
-                    readEtchStep(pointIndex + j);
+                    const RecordV4 rec = decodeRecordV4(records.get() + static_cast<std::size_t>(j) * kRecordSizeV4);
+                    etchStep(pointIndex + j, rec.etchCharge);
                     ModulatedPoint p;
-                    p.omega = static_cast<float>(rawFile.omega());
-                    p.admittance = rawFile.admittanceV4();
-                    p.admittanceLow = rawFile.admittanceLow();
-                    p.admittanceHigh = rawFile.admittanceHigh();
-                    p.modulationVoltage = rawFile.modulationVoltage();
-                    p.capacitance3Term = rawFile.capacitance3Term();
-                    p.seriesResistance = rawFile.seriesResistance();
+                    p.omega = rec.omega;
+                    p.admittance = rec.admittance;
+                    p.admittanceLow = rec.admittanceLow;
+                    p.admittanceHigh = rec.admittanceHigh;
+                    p.modulationVoltage = rec.modulationVoltage;
+                    p.capacitance3Term = rec.capacitance3Term;
+                    p.seriesResistance = rec.seriesResistance;
                     block->set(j, p);
                 }
                 int first = 0;
@@ -200,7 +203,8 @@ bool ProfileSession::recomputeProfile() {
 
         for (; pointIndex <= last; ++pointIndex) {
             const std::int32_t i = pointIndex;
-            readEtchStep(i);
+            rawFile.readNextPoint();  // records come in file order: record i is point i
+            etchStep(i, rawFile.etchCharge());
             admittanceModel.omega = rawFile.omega();
             admittanceModel.admittance = rawFile.admittance();
             admittanceModel.admittanceSlope = rawFile.admittanceSlope();
@@ -220,6 +224,8 @@ bool ProfileSession::recomputeProfile() {
             data.points[i].concentration = static_cast<float>(admittanceModel.concentration(c, dc, area));
         }
     }
+
+    for (std::int32_t i = pointIndex; i < n; ++i) etchedDepth[i] = depletionDepth[i] = 0.0f;
 
     const double factor = (state.forceDepth && n > 0) ? state.forcedDepth / etchedDepth[n - 1] : 1.0;
     std::int32_t visible = 0;

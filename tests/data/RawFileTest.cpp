@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "data/AppState.h"
@@ -359,4 +361,57 @@ TEST(RawFileOpen, FailedOpenKeepsTheCurrentFile) {
     EXPECT_TRUE(file.isOpen());
     ASSERT_TRUE(file.readPoint(0));
     EXPECT_EQ(file.etchCharge(), 99u);
+}
+
+TEST(RawFileRecords, BlockReadsMatchRecordByRecordReadsEvenWhenTheFileShrinks) {
+    std::string bytes = v4Header();
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        V4Record r;
+        r.etchCharge = 100 + i;
+        r.omega = 1000.0f + static_cast<float>(i);
+        r.admittance2 = {static_cast<float>(i), -static_cast<float>(i)};
+        bytes += recordBytes(r);
+    }
+    const std::string path = writeTemp("shrink.raw", bytes);
+    auto readAll = [&](bool blocks, std::size_t keep) {
+        RawFile f;
+        AppState state;
+        RecordingSink sink;
+        EXPECT_TRUE(f.open(path));
+        EXPECT_TRUE(f.readHeader(state, sink));
+        if (keep) std::filesystem::resize_file(path, keep);  // cut while open
+        f.seekToFirstRecord();
+        std::vector<unsigned char> out(5 * 72);
+        if (blocks) {
+            f.readNextPoints(out.data(), 5);
+        } else {
+            for (int j = 0; j < 5; ++j) {
+                f.readNextPoint();
+                // The record buffer as the accessors see it.
+                std::uint32_t charge = f.etchCharge();
+                std::memcpy(out.data() + j * 72, &charge, 4);
+                float w = f.omega2(), o = static_cast<float>(f.omega());
+                std::memcpy(out.data() + j * 72 + 32, &o, 4);
+                std::memcpy(out.data() + j * 72 + 36, &w, 4);
+            }
+        }
+        std::vector<std::uint32_t> charges;
+        for (int j = 0; j < 5; ++j) {
+            std::uint32_t c;
+            std::memcpy(&c, out.data() + j * 72, 4);
+            charges.push_back(c);
+        }
+        { std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
+        return std::make_pair(charges, f.etchCharge());
+    };
+    auto whole = readAll(true, 0);
+    EXPECT_EQ(whole.first, (std::vector<std::uint32_t>{100, 101, 102, 103, 104}));
+    EXPECT_EQ(whole.second, 104u);  // the last record stays in the buffer
+    // Cut in the middle of the third record: a short read keeps what the buffer held,
+    // exactly as single reads do.
+    auto cutBlocks = readAll(true, 256 + 2 * 72 + 2);
+    auto cutSingles = readAll(false, 256 + 2 * 72 + 2);
+    EXPECT_EQ(cutBlocks.first, cutSingles.first);
+    EXPECT_EQ(cutBlocks.second, cutSingles.second);
+    EXPECT_EQ(cutBlocks.first[1], 101u);
 }
