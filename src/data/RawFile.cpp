@@ -583,26 +583,18 @@ void RawFile::fillPlotValues(PlotMode mode, DataSet& data) {
 
 std::string RawFile::informationText() const {
     const RawHeader& h = header;
+    // Label and field of each line; the description stands on its own, unlabelled.
+    const std::pair<const char*, const char*> lines[] = {
+        {"File: ", h.fileName},       {"ID1: ", h.id1},   {"ID2: ", h.id2},
+        {"Material: ", h.material},   {"", h.description}, {"Electrolyte: ", h.electrolyte},
+        {"Ring: ", h.ring},           {"Operator: ", h.operatorName}, {"Started: ", h.started},
+    };
     std::string s;
-    s += "File: ";
-    s += h.fileName;
-    s += "\r\nID1: ";
-    s += h.id1;
-    s += "\r\nID2: ";
-    s += h.id2;
-    s += "\r\nMaterial: ";
-    s += h.material;
-    s += "\r\n";
-    s += h.description;
-    s += "\r\nElectrolyte: ";
-    s += h.electrolyte;
-    s += "\r\nRing: ";
-    s += h.ring;
-    s += "\r\nOperator: ";
-    s += h.operatorName;
-    s += "\r\nStarted: ";
-    s += h.started;
-    s += "\r\n";
+    for (const auto& [label, field] : lines) {
+        s += label;
+        s += field;
+        s += "\r\n";
+    }
     if (s.size() > 999) s.resize(999);  // the dialog's buffer holds 1000 bytes
     return s;
 }
