@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "data/NumberFormat.h"
 
@@ -74,16 +75,17 @@ void writeProfileJson(std::ostream& out, const ProfileSession& session) {
         appendString(s, r.material1);
         s += ",\"mat2\":";
         appendString(s, r.material2);
-        s += ",\"x\":";
-        appendNumber(s, r.composition);
-        s += ",\"wet\":";
-        appendNumber(s, r.wettedArea);
-        s += ",\"ill\":";
-        appendNumber(s, r.illuminatedArea);
-        s += ",\"permittivity\":";
-        appendNumber(s, r.permittivity);
-        s += ",\"dissolutionFactor\":";
-        appendNumber(s, r.dissolutionFactor);
+        const std::pair<const char*, double> numbers[] = {
+            {"x", r.composition},          {"wet", r.wettedArea},
+            {"ill", r.illuminatedArea},    {"permittivity", r.permittivity},
+            {"dissolutionFactor", r.dissolutionFactor},
+        };
+        for (const auto& [key, value] : numbers) {
+            s += ",\"";
+            s += key;
+            s += "\":";
+            appendNumber(s, value);
+        }
         s += '}';
     }
     s += "],\"points\":[";

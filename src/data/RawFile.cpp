@@ -184,7 +184,10 @@ public:
         dst[n] = '\0';
     }
 
-    void readInt(std::int32_t& value) {
+    // A decimal number as the stream extraction reads it: an optional sign, then the
+    // longest number; no number at all fails.
+    template <class T>
+    void readNumber(T& value) {
         if (!skipSpace()) return;
         std::size_t start = pos_;
         if (data_[pos_] == '+') {
@@ -193,7 +196,7 @@ public:
         }
         auto* first = reinterpret_cast<const char*>(data_ + pos_);
         auto* last = reinterpret_cast<const char*>(data_ + end_);
-        std::int32_t v = 0;
+        T v{};
         auto res = std::from_chars(first, last, v);
         if (res.ec != std::errc()) {
             pos_ = start;
@@ -202,25 +205,8 @@ public:
         pos_ += static_cast<std::size_t>(res.ptr - first);
         value = v;
     }
-
-    void readDouble(double& value) {
-        if (!skipSpace()) return;
-        std::size_t start = pos_;
-        if (data_[pos_] == '+') {
-            ++pos_;
-            if (pos_ < end_ && data_[pos_] == '-') return fail();
-        }
-        auto* first = reinterpret_cast<const char*>(data_ + pos_);
-        auto* last = reinterpret_cast<const char*>(data_ + end_);
-        double v = 0;
-        auto res = std::from_chars(first, last, v);
-        if (res.ec != std::errc()) {
-            pos_ = start;
-            return fail();
-        }
-        pos_ += static_cast<std::size_t>(res.ptr - first);
-        value = v;
-    }
+    void readInt(std::int32_t& value) { readNumber(value); }
+    void readDouble(double& value) { readNumber(value); }
 
     // The first character after the whitespace, or -1 at the end.
     int peekToken() {

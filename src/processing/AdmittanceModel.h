@@ -5,6 +5,7 @@
 
 #include <complex>
 
+#include "data/RawFile.h"
 #include "data/Region.h"
 
 namespace tarvonel {
@@ -58,6 +59,19 @@ struct ModulatedPoint {
     float capacitance3Term = 0;
     float seriesResistance = 0;
 };
+
+// The evaluator's part of a decoded version-4 record.
+inline ModulatedPoint modulatedPointOf(const RecordV4& r) {
+    ModulatedPoint p;
+    p.omega = r.omega;
+    p.admittance = r.admittance;
+    p.admittanceLow = r.admittanceLow;
+    p.admittanceHigh = r.admittanceHigh;
+    p.modulationVoltage = r.modulationVoltage;
+    p.capacitance3Term = r.capacitance3Term;
+    p.seriesResistance = r.seriesResistance;
+    return p;
+}
 
 // Version-4 points of one stretch of a region, column by column, so the evaluation of
 // a whole run of points can proceed without a call per point.

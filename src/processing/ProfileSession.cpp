@@ -175,15 +175,7 @@ bool ProfileSession::recomputeProfile() {
                 for (int j = 0; j < count; ++j) {
                     const RecordV4 rec = decodeRecordV4(records.get() + static_cast<std::size_t>(j) * kRecordSizeV4);
                     etchStep(pointIndex + j, rec.etchCharge);
-                    ModulatedPoint p;
-                    p.omega = rec.omega;
-                    p.admittance = rec.admittance;
-                    p.admittanceLow = rec.admittanceLow;
-                    p.admittanceHigh = rec.admittanceHigh;
-                    p.modulationVoltage = rec.modulationVoltage;
-                    p.capacitance3Term = rec.capacitance3Term;
-                    p.seriesResistance = rec.seriesResistance;
-                    block->set(j, p);
+                    block->set(j, modulatedPointOf(rec));
                 }
                 int first = 0;
                 if (modulatedModel.compensationState == ModulatedAdmittanceModel::Armed) {

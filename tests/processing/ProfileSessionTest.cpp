@@ -284,16 +284,8 @@ TEST(ProfileSession, Version4BlocksGiveThePointByPointResults) {
         for (int i = 0; i < 5000; ++i) {
             if (i == 0) m.setRegion(t[0]);
             if (i == 3000) m.setRegion(t[1]);
-            const V4Record& r = records[static_cast<std::size_t>(i)];
-            ModulatedPoint p;
-            p.omega = r.omega;
-            p.admittance = r.admittance;
-            p.admittanceLow = r.admittanceLow;
-            p.admittanceHigh = r.admittanceHigh;
-            p.modulationVoltage = r.modulationVoltage;
-            p.capacitance3Term = r.capacitance3Term;
-            p.seriesResistance = r.seriesResistance;
-            m.setPoint(p);
+            const std::string bytes = recordBytes(records[static_cast<std::size_t>(i)]);
+            m.setPoint(modulatedPointOf(decodeRecordV4(reinterpret_cast<const unsigned char*>(bytes.data()))));
             m.depletionDepth(model);
             const float n = static_cast<float>(m.concentration(model));
             ASSERT_EQ(s.p(i).concentration, n) << "point " << i;
