@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev
   fonts-dejavu-core fontconfig
   xvfb xauth
+  libcli11-dev nlohmann-json3-dev
 )
 
 missing=()
