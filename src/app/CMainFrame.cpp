@@ -162,12 +162,12 @@ void CMainFrame::buildMenus() {
     addCommands(graph->addMenu(QStringLiteral("Features")), {cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard});
     addCommands(graph->addMenu(QStringLiteral("Style")), {cmd::Gridlines, cmd::PointStyle, cmd::Font});
     graph->addSeparator();
-    addCommands(graph, {991, 992, 993, 994, 995, 996, 997});
     modeGroup_ = new QActionGroup(this);
     modeGroup_->setExclusive(true);
-    for (int id = cmd::ModeFirst; id <= cmd::ModeLast; ++id) {
-        actions_[id]->setCheckable(true);
-        modeGroup_->addAction(actions_[id]);
+    for (const PlotModeInfo& mode : plotModes()) {
+        addCommands(graph, {mode.commandId});
+        actions_[mode.commandId]->setCheckable(true);
+        modeGroup_->addAction(actions_[mode.commandId]);
     }
 
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
@@ -189,7 +189,7 @@ void CMainFrame::buildAccelerators() {
 }
 
 void CMainFrame::markPlotMode(int mode) {
-    if (QAction* a = commandAction(990 + mode)) a->setChecked(true);
+    if (QAction* a = commandAction(plotModeInfo(static_cast<PlotMode>(mode)).commandId)) a->setChecked(true);
 }
 
 int CMainFrame::runDialog(QDialog& dialog) {

@@ -25,8 +25,6 @@ constexpr int CopyToClipboard = 32786;
 constexpr int Gridlines = 32789;
 constexpr int PointStyle = 32792;
 constexpr int Font = 32791;
-constexpr int ModeFirst = 991;  // 990 + PlotMode
-constexpr int ModeLast = 997;
 constexpr int Reprocess = 32783;
 constexpr int Reset = 32784;
 constexpr int Global = 32785;
@@ -51,18 +49,14 @@ enum class Enabling {
     Version4,         // the open file is of version 4
 };
 
-// Which object answers the command; kept for the reader, since the order in which
-// they are asked no longer matters once all commands sit in one table.
-enum class HandledBy { GraphWindow, MainFrame, Application };
-
 struct Command {
     int id;
     const char* text;  // menu text with its mnemonic, or the tooltip of a bar button
-    HandledBy handledBy;
     Enabling enabling;
     void (*handler)(CMainFrame&);
 };
 
+// Every command; the Graph menu's mode items are those of the plot-mode table.
 std::span<const Command> commandTable();
 const Command* findCommand(int id);
 

@@ -514,57 +514,15 @@ bool RawFile::readPoint(std::int32_t index) {
 // ---------------------------------------------------------------------------------------
 
 void RawFile::fillPlotValues(PlotMode mode, DataSet& data) {
-    if (data.pointCount <= 0 || !data.points || isLogNMode(mode)) return;
+    const PlotValueRule& rule = plotModeInfo(mode).values;
+    if (data.pointCount <= 0 || !data.points || !rule.point) return;
     seekToFirstRecord();
-    if (mode == PlotMode::IEtch) data.valueMax = 0;
-    if (mode == PlotMode::VmIm) {
-        data.value2Min = 10.0;
-        data.value2Max = -10.0;
-    }
-    if (mode == PlotMode::YDissip) data.value2Max = 0;
-
+    if (rule.start) rule.start(data);
     for (std::int32_t i = 0; i < data.pointCount; ++i) {
         readNextPoint();
-        ProfilePoint& p = data.points[i];
-        switch (mode) {
-        case PlotMode::IEtch: {
-            double v = etchCurrent();
-            p.plotValue1 = static_cast<float>(v);
-            if (v > data.valueMax) data.valueMax = v;
-            break;
-        }
-        case PlotMode::VmIm: {
-            double vm = measVoltage();
-            p.plotValue1 = static_cast<float>(measCurrent());
-            p.plotValue2 = static_cast<float>(vm);
-            if (vm < data.value2Min) data.value2Min = vm;
-            if (vm > data.value2Max) data.value2Max = vm;
-            break;
-        }
-        case PlotMode::YDissip: {
-            std::complex<double> y = admittance();
-            p.plotValue1 = static_cast<float>(y.real());
-            p.plotValue2 = static_cast<float>(y.imag());
-            if (y.imag() > data.value2Max) data.value2Max = y.imag();
-            break;
-        }
-        case PlotMode::FlatBand:
-            p.plotValue1 = static_cast<float>(flatBandPotential());
-            p.plotValue2 = 0;  // the .tn row has a second column; keep it defined
-            break;
-        case PlotMode::RSeries:
-            // Only version-4 records carry a series resistance.
-            p.plotValue1 = version_ == 4 ? seriesResistance() : 0.0f;
-            break;
-        default:
-            break;
-        }
+        rule.point(*this, data.points[i], data);
     }
-    if (mode == PlotMode::IEtch) data.valueMax += 0.1;
-    if (mode == PlotMode::VmIm) {
-        data.value2Min -= 0.05;
-        data.value2Max += 0.05;
-    }
+    if (rule.finish) rule.finish(data);
 }
 
 std::string RawFile::informationText() const {

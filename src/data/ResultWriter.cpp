@@ -11,26 +11,6 @@ namespace tarvonel {
 
 namespace {
 
-struct ModeRow {
-    PlotMode mode;
-    const char* tag;
-    int values;  // row values after the depth: 1 or 2
-};
-
-// Tags and row layouts of the .tn file, by plot mode.
-constexpr ModeRow kModeRows[] = {
-    {PlotMode::LogNPoints, "ETCH", 1},  {PlotMode::LogNRegions, "ETCH", 1},
-    {PlotMode::IEtch, "Ietch", 1},      {PlotMode::VmIm, "I&Vmeas", 2},
-    {PlotMode::YDissip, "Yr&Yi", 2},    {PlotMode::FlatBand, "FBP", 2},
-    {PlotMode::RSeries, "Rs", 1},
-};
-
-const ModeRow* rowOf(PlotMode mode) {
-    for (const ModeRow& r : kModeRows)
-        if (r.mode == mode) return &r;
-    return nullptr;
-}
-
 void padLeft(std::string& out, const std::string& text, std::size_t width) {
     if (text.size() < width) out.append(width - text.size(), ' ');
     out += text;
@@ -43,18 +23,13 @@ void padRight(std::string& out, const std::string& text, std::size_t width) {
 
 } // namespace
 
-const char* plotModeTag(PlotMode mode) {
-    const ModeRow* r = rowOf(mode);
-    return r ? r->tag : "";
-}
-
 void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFile& file,
                  const AppState& state, const DataSet& data, const ScaleLine& scale) {
     const bool tn = kind == ResultKind::Tn;
     const bool logN = isLogNMode(mode);
     const char sep = tn ? ' ' : ',';
     std::string s;
-    out << (tn ? std::string(plotModeTag(mode)) + " 4" : std::string("REPROC")) << "\r\n";
+    out << (tn ? std::string(plotModeInfo(mode).tnTag) + " 4" : std::string("REPROC")) << "\r\n";
     file.writeHeaderLines(out, tn ? 1 : 2);
 
     if (tn) {
@@ -91,7 +66,7 @@ void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFil
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
 
     // Data rows: formatted in blocks, since a file may hold millions of them.
-    const ModeRow* row = rowOf(mode);
+    const int values = plotModeInfo(mode).tnValues;
     s.clear();
     s.reserve(1 << 16);
     for (std::int32_t i = 0; i < data.pointCount; ++i) {
@@ -101,9 +76,9 @@ void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFil
         s += sep;
         if (!tn || logN) {
             appendGeneral(s, p.concentration, 3);
-        } else if (row) {
+        } else {
             appendGeneral(s, p.plotValue1, 3);
-            if (row->values == 2) {
+            if (values == 2) {
                 s += ' ';
                 appendGeneral(s, p.plotValue2, 3);
             }

@@ -23,8 +23,6 @@ struct ScaleLine {
     int maxExponent = 19;
 };
 
-const char* plotModeTag(PlotMode mode);
-
 // Writes the whole result into out (which should be binary: lines end in CR LF here).
 void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFile& file,
                  const AppState& state, const DataSet& data, const ScaleLine& scale);

@@ -5,35 +5,11 @@
 
 #include "data/NumberFormat.h"
 #include "graph/GraphView.h"
+#include "graph/ModeDrawing.h"
 
 namespace tarvonel {
 
 namespace {
-
-enum class Style { None, Fixed, Signed, Concentration };
-
-// How one readout writes its value: "%.*f", "%+.*f" or the shortened "%.2e".
-struct ValueFormat {
-    Style style = Style::None;
-    const char* prefix = "";
-    int decimals = 0;
-};
-
-struct ModeReadout {
-    PlotMode mode;
-    ValueFormat first;
-    ValueFormat second;
-};
-
-constexpr ModeReadout kModeReadouts[] = {
-    {PlotMode::LogNPoints, {Style::Concentration, "N= ", 2}, {}},
-    {PlotMode::LogNRegions, {Style::Concentration, "N= ", 2}, {}},
-    {PlotMode::IEtch, {Style::Fixed, "Ie= ", 2}, {}},
-    {PlotMode::VmIm, {Style::Signed, "Vm= ", 2}, {Style::Signed, "Im= ", 2}},
-    {PlotMode::YDissip, {Style::Fixed, "Y= ", 0}, {Style::Fixed, "D= ", 2}},
-    {PlotMode::FlatBand, {Style::Signed, "FBP= ", 2}, {}},
-    {PlotMode::RSeries, {Style::Fixed, "Rs= ", 0}, {}},
-};
 
 std::string signedFixed(double value, int decimals) {
     std::string s = formatFixed(value, decimals);
@@ -41,12 +17,12 @@ std::string signedFixed(double value, int decimals) {
     return s;
 }
 
-std::string formatValue(const ValueFormat& f, double value) {
+std::string formatValue(const ReadoutFormat& f, double value) {
     switch (f.style) {
-    case Style::None: return {};
-    case Style::Fixed: return f.prefix + formatFixed(value, f.decimals);
-    case Style::Signed: return f.prefix + signedFixed(value, f.decimals);
-    case Style::Concentration: return concentrationReadout(value);
+    case ReadoutStyle::None: return {};
+    case ReadoutStyle::Fixed: return f.prefix + formatFixed(value, f.decimals);
+    case ReadoutStyle::Signed: return f.prefix + signedFixed(value, f.decimals);
+    case ReadoutStyle::Concentration: return concentrationReadout(value);
     }
     return {};
 }
@@ -71,12 +47,10 @@ std::string concentrationReadout(double n) {
 CursorReadout UpdateCursorReadout(const GraphView& view, int dx, int dy) {
     CursorReadout r;
     r.depth = "X= " + formatFixed(view.depthAxis.pixelToValue(dx), 3) + " \xB5m";
-    for (const ModeReadout& m : kModeReadouts) {
-        if (m.mode != view.plotMode) continue;
-        r.first = formatValue(m.first, view.leftAxis->pixelToValue(dy));
-        if (view.rightAxis && m.second.style != Style::None)
-            r.second = formatValue(m.second, view.rightAxis->pixelToValue(dy));
-    }
+    const ModeDrawing& m = modeDrawing(view.plotMode);
+    r.first = formatValue(m.firstReadout, view.leftAxis->pixelToValue(dy));
+    if (view.rightAxis && m.secondReadout.style != ReadoutStyle::None)
+        r.second = formatValue(m.secondReadout, view.rightAxis->pixelToValue(dy));
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/RawFile.h"
+#include "graph/ModeDrawing.h"
 #include "processing/AutoScale.h"
 
 namespace tarvonel {
@@ -13,10 +14,6 @@ const char* const kEmptyGraphHint =
     "Open a .raw file by\nusing menu File->Open or\nDrag && Drop from Explorer";
 
 namespace {
-
-constexpr ColorRef kBlue = rgb(0, 0, 255);
-constexpr ColorRef kGreen = rgb(0, 255, 0);
-constexpr ColorRef kRed = rgb(255, 0, 0);
 
 // Above this many pixels (a printer page at high resolution) the per-pixel maps of the
 // point drawing would cost more than they save; every point is then drawn.
@@ -162,49 +159,45 @@ void GraphView::drawGraph(Canvas& dc) {
 }
 
 void GraphView::drawModeSeries(Canvas& dc) {
-    const Rect& plot = context_.plotRect;
-    switch (plotMode) {
-    case PlotMode::LogNPoints:
-    case PlotMode::LogNRegions:
+    const ModeDrawing& mode = modeDrawing(plotMode);
+    if (isLogNMode(plotMode)) {
         drawConcentration(dc);
-        break;
-    case PlotMode::IEtch:
-        drawSeries(dc, etchCurrentAxis, [](const ProfilePoint& p) { return double(p.plotValue1); });
-        break;
-    case PlotMode::VmIm:
-        drawSeries(dc, measVoltageAxis, [](const ProfilePoint& p) { return double(p.plotValue2); });
-        // The current is drawn one pixel wide even on paper.
-        dc.setPen(kRed, 1);
-        drawSeries(dc, measCurrentAxis, [](const ProfilePoint& p) { return double(p.plotValue1); });
-        dc.setPen(kBlack, 1);
-        break;
-    case PlotMode::YDissip: {
+        return;
+    }
+    const Rect& plot = context_.plotRect;
+    if (mode.legends[0].text) {
         const int W = context_.metrics.avgCharWidth;
         dc.setTextAlign(AlignLeft | AlignBottom);
-        dc.setTextColor(kGreen);
-        dc.textOut(plot.left, plot.top, "Yreal");
-        dc.setTextColor(kBlue);
-        dc.textOut(plot.left + 6 * W, plot.top, "Yimag");
+        for (const LegendSpec& legend : mode.legends) {
+            if (!legend.text) continue;
+            dc.setTextColor(legend.colour);
+            dc.textOut(plot.left + legend.offsetChars * W, plot.top, legend.text);
+        }
         clipToPlot(dc);
-        dc.setPen(kBlue, penWidth);
-        drawSeries(dc, admittanceAxis, [](const ProfilePoint& p) { return p.plotValue2 * 1000000.0; });
-        dc.setPen(kGreen, penWidth);
-        drawSeries(dc, admittanceAxis, [](const ProfilePoint& p) { return p.plotValue1 * 1000000.0; });
-        dc.setPen(kRed, penWidth);
-        drawSeries(dc, dissipationAxis,
-                   [](const ProfilePoint& p) { return double(p.plotValue1) / double(p.plotValue2); });
-        dc.setPen(kBlack, 1);
-        break;
     }
-    case PlotMode::FlatBand:
-        drawSeries(dc, flatBandAxis, [](const ProfilePoint& p) { return double(p.plotValue1); });
-        dc.setPen(kBlack, 1);
-        break;
-    case PlotMode::RSeries:
-        drawSeries(dc, seriesResistanceAxis, [](const ProfilePoint& p) { return double(p.plotValue1); });
-        dc.setPen(kBlack, 1);
-        break;
+    for (const SeriesSpec& series : mode.series) {
+        if (!series.value) continue;
+        if (series.pen == SeriesPen::OnePixel) dc.setPen(series.colour, 1);
+        if (series.pen == SeriesPen::PenWidth) dc.setPen(series.colour, penWidth);
+        drawSeries(dc, *axis(series.axis), series.value);
     }
+    dc.setPen(kBlack, 1);
+}
+
+Axis* GraphView::axis(AxisId id) {
+    switch (id) {
+    case AxisId::None: return nullptr;
+    case AxisId::Depth: return &depthAxis;
+    case AxisId::Admittance: return &admittanceAxis;
+    case AxisId::EtchCurrent: return &etchCurrentAxis;
+    case AxisId::MeasVoltage: return &measVoltageAxis;
+    case AxisId::MeasCurrent: return &measCurrentAxis;
+    case AxisId::FlatBand: return &flatBandAxis;
+    case AxisId::Dissipation: return &dissipationAxis;
+    case AxisId::SeriesResistance: return &seriesResistanceAxis;
+    case AxisId::Concentration: return &concentrationAxis;
+    }
+    return nullptr;
 }
 
 template <typename Value>
@@ -454,50 +447,17 @@ void GraphView::setPlotMode(PlotMode mode) {
 }
 
 void GraphView::selectPlotMode(PlotMode mode, RawFile* file) {
-    auto fill = [&] {
-        if (file) file->fillPlotValues(mode, data_);
-    };
-    switch (mode) {
-    case PlotMode::LogNPoints:
-    case PlotMode::LogNRegions:
-        rightAxis = nullptr;
-        leftAxis = &concentrationAxis;
-        setPlotMode(mode);
-        showRegions = mode == PlotMode::LogNRegions;
-        break;
-    case PlotMode::IEtch:
-        leftAxis = &etchCurrentAxis;
-        rightAxis = nullptr;
-        setPlotMode(mode);
-        fill();
-        break;
-    case PlotMode::VmIm:
-        leftAxis = &measVoltageAxis;
-        rightAxis = &measCurrentAxis;
-        setPlotMode(mode);
-        fill();
-        break;
-    case PlotMode::YDissip:
-        rightAxis = &dissipationAxis;
-        leftAxis = &admittanceAxis;
-        setPlotMode(mode);
-        fill();
-        // The admittance axis reaches up to the largest Im(Y), in uS.
-        if (data_.pointCount != 0) admittanceAxis.max = data_.value2Max * 1000000;
-        break;
-    case PlotMode::FlatBand:
-        leftAxis = &flatBandAxis;
-        rightAxis = nullptr;
-        setPlotMode(mode);
-        fill();
-        break;
-    case PlotMode::RSeries:
-        leftAxis = &seriesResistanceAxis;
-        rightAxis = nullptr;
-        setPlotMode(mode);
-        fill();
-        break;
+    const ModeDrawing& drawing = modeDrawing(mode);
+    leftAxis = axis(drawing.left);
+    rightAxis = axis(drawing.right);
+    setPlotMode(mode);
+    if (isLogNMode(mode)) {
+        showRegions = drawing.regionLabels;
+        return;
     }
+    if (file) file->fillPlotValues(mode, data_);
+    if (drawing.leftMaxPerValue2Max != 0 && data_.pointCount != 0)
+        if (auto* linear = dynamic_cast<LinearAxis*>(leftAxis)) linear->max = data_.value2Max * drawing.leftMaxPerValue2Max;
 }
 
 void GraphView::resetView() {

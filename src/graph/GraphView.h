@@ -14,6 +14,7 @@
 #include "graph/GraphComment.h"
 #include "graph/LinearAxis.h"
 #include "graph/LogAxis.h"
+#include "graph/ModeDrawing.h"
 #include "graph/MouseDrag.h"
 #include "graph/PointStyle.h"
 
@@ -77,6 +78,9 @@ public:
     void resetView();
     // Fits the depth axis and the concentration axis to the profile.
     void AutoScale();
+
+    // The axis a mode's row names; null for AxisId::None.
+    Axis* axis(AxisId id);
 
     // Asks the window for a full repaint.
     void invalidate();

@@ -17,9 +17,13 @@
 
 #include "app/CMainFrame.h"
 #include "app/CReprocessApp.h"
+#include "data/PlotMode.h"
 #include "support/RawBuilder.h"
 
 namespace tarvonel::test {
+
+// The Graph menu command of a plot mode.
+inline int modeCommand(PlotMode mode) { return plotModeInfo(mode).commandId; }
 
 inline QApplication& qtApp() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

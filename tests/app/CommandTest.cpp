@@ -53,9 +53,9 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::SetScale, {true, true, true, true}},
         {cmd::AutoScale, {false, true, true, false}},
         {cmd::Gridlines, {true, true, true, true}},
-        {991, {true, true, true, true}},
-        {996, {true, true, true, true}},
-        {997, {false, false, true, false}},
+        {modeCommand(PlotMode::LogNPoints), {true, true, true, true}},
+        {modeCommand(PlotMode::FlatBand), {true, true, true, true}},
+        {modeCommand(PlotMode::RSeries), {false, false, true, false}},
         {cmd::Reprocess, {false, true, true, false}},
         {cmd::Reset, {false, true, true, false}},
         {cmd::Global, {false, true, true, false}},
@@ -87,9 +87,9 @@ TEST(Commands, DisabledCommandsAreIgnoredWhenRun) {
     EXPECT_FALSE(w.frame().runCommand(cmd::Reset));
     EXPECT_FALSE(w.frame().runCommand(cmd::AutoScale));
     ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
-    EXPECT_FALSE(w.frame().runCommand(997));
+    EXPECT_FALSE(w.frame().runCommand(modeCommand(PlotMode::RSeries)));
     EXPECT_EQ(w.frame().graph().view().plotMode, PlotMode::LogNPoints);
-    EXPECT_TRUE(w.frame().runCommand(993));
+    EXPECT_TRUE(w.frame().runCommand(modeCommand(PlotMode::IEtch)));
     EXPECT_EQ(w.frame().graph().view().plotMode, PlotMode::IEtch);
 }
 
@@ -98,8 +98,8 @@ TEST(Commands, MenuTextsCarryTheirMnemonics) {
     const std::pair<int, const char*> texts[] = {
         {cmd::FileOpen, "&Open..."},        {cmd::SaveAs, "Save &As..."},   {cmd::Information, "&Information\ti"},
         {cmd::PageSetup, "Page &Setup..."}, {cmd::PrintGraph, "Print &Graph"}, {cmd::ExportGraph, "Export Graph..."},
-        {994, "Vm + Im"},
-        {996, "Flat Band Pot."},            {cmd::PointStyle, "Point..."},  {cmd::Global, "Global"},
+        {modeCommand(PlotMode::VmIm), "Vm + Im"},
+        {modeCommand(PlotMode::FlatBand), "Flat Band Pot."},            {cmd::PointStyle, "Point..."},  {cmd::Global, "Global"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(w.frame().commandAction(id)->text().toStdString(), text);
 }
@@ -108,11 +108,11 @@ TEST(Commands, ModeItemsCarryTheRadioMarkAndResetReturnsToLogN) {
     Window w;
     ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
     CGraphWnd& graph = w.frame().graph();
-    ASSERT_TRUE(w.choose(994));
+    ASSERT_TRUE(w.choose(modeCommand(PlotMode::VmIm)));
     EXPECT_EQ(graph.view().plotMode, PlotMode::VmIm);
     EXPECT_EQ(graph.view().rightAxis, &graph.view().measCurrentAxis);
-    EXPECT_TRUE(w.frame().commandAction(994)->isChecked());
-    EXPECT_FALSE(w.frame().commandAction(991)->isChecked());
+    EXPECT_TRUE(w.frame().commandAction(modeCommand(PlotMode::VmIm))->isChecked());
+    EXPECT_FALSE(w.frame().commandAction(modeCommand(PlotMode::LogNPoints))->isChecked());
     // The mode's values were read from the records: Vm of every point.
     EXPECT_FLOAT_EQ(w.session().data.points[2].plotValue2, -0.5f);
 
@@ -120,19 +120,19 @@ TEST(Commands, ModeItemsCarryTheRadioMarkAndResetReturnsToLogN) {
     EXPECT_EQ(graph.view().plotMode, PlotMode::LogNPoints);
     EXPECT_EQ(graph.view().rightAxis, nullptr);
     EXPECT_EQ(graph.view().leftAxis, &graph.view().concentrationAxis);
-    EXPECT_TRUE(w.frame().commandAction(991)->isChecked());
-    EXPECT_FALSE(w.frame().commandAction(994)->isChecked());
+    EXPECT_TRUE(w.frame().commandAction(modeCommand(PlotMode::LogNPoints))->isChecked());
+    EXPECT_FALSE(w.frame().commandAction(modeCommand(PlotMode::VmIm))->isChecked());
 }
 
 TEST(Commands, OpeningAnotherFileLeavesTheModeForLogNPoints) {
     Window w;
     ASSERT_TRUE(w.open("a.raw", v3File(v3Header())));
-    ASSERT_TRUE(w.choose(992));
+    ASSERT_TRUE(w.choose(modeCommand(PlotMode::LogNRegions)));
     EXPECT_TRUE(w.frame().graph().view().showRegions);
     ASSERT_TRUE(w.open("b.raw", v3File(v3Header())));
     EXPECT_EQ(w.frame().graph().view().plotMode, PlotMode::LogNPoints);
     EXPECT_FALSE(w.frame().graph().view().showRegions);
-    EXPECT_TRUE(w.frame().commandAction(991)->isChecked());
+    EXPECT_TRUE(w.frame().commandAction(modeCommand(PlotMode::LogNPoints))->isChecked());
 }
 
 TEST(Commands, FunctionButtonsSelectTheMouseFunction) {

@@ -79,7 +79,7 @@ TEST(SetScale, OpensWithTheShownRanges) {
     EXPECT_EQ(texts[1], "14");
     EXPECT_EQ(texts[2], "3.46");
 
-    w.frame().runCommand(994);  // Vm + Im: the left axis is V meas, -5 to 5
+    w.frame().runCommand(modeCommand(PlotMode::VmIm));  // Vm + Im: the left axis is V meas, -5 to 5
     w.withDialog<CSetScaleDlg>(cmd::SetScale, read);
     EXPECT_EQ(texts[0], "5.0");
     EXPECT_EQ(texts[1], "-5.0");
@@ -135,7 +135,7 @@ TEST(SetScale, LinearModesTakeAnyTwoNumbers) {
     };
     for (const Case& c : cases) {
         Window w;
-        w.frame().runCommand(993);  // I-etch: 0 to 5
+        w.frame().runCommand(modeCommand(PlotMode::IEtch));  // I-etch: 0 to 5
         GraphView& v = w.frame().graph().view();
         const ScaleOutcome out = runSetScale(w, c.input);
         SCOPED_TRACE(std::string(c.input.upper) + " / " + c.input.lower);

@@ -117,7 +117,7 @@ TEST_F(GraphEditing, PopupGraysWhatCannotBeDone) {
     // Nothing of the regions changed by looking.
     EXPECT_EQ(ends(), (std::vector<std::int32_t>{5, 11}));
 
-    ASSERT_TRUE(w.choose(993));  // I-etch: the points have no markers to act on
+    ASSERT_TRUE(w.choose(modeCommand(PlotMode::IEtch)));  // I-etch: the points have no markers to act on
     EXPECT_FALSE(rightClick().shown);
 }
 
@@ -129,7 +129,7 @@ TEST(GraphEditingEmpty, NoPopupWithoutAFile) {
 
 TEST_F(GraphEditing, InsertNewSplitsTheRegionAtTheCurrentPoint) {
     // The split of 0-20 at point 10, repainted only where regions are shown.
-    for (const int mode : {991, 992}) {
+    for (const int mode : {modeCommand(PlotMode::LogNPoints), modeCommand(PlotMode::LogNRegions)}) {
         SCOPED_TRACE(mode);
         openWithRegions(21, {20});
         ASSERT_TRUE(w.choose(mode));
@@ -146,7 +146,7 @@ TEST_F(GraphEditing, InsertNewSplitsTheRegionAtTheCurrentPoint) {
         EXPECT_STREQ(a.material1, b.material1);
         EXPECT_EQ(state().currentRegion, 1);
         EXPECT_EQ(regionText(), "2");
-        EXPECT_EQ(graph().repaintPending(), mode == 992);
+        EXPECT_EQ(graph().repaintPending(), mode == modeCommand(PlotMode::LogNRegions));
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(GraphMouse, ReadoutsCoverThePlotAndItsFrameLinesOnly) {
     }
 
     // A mode with a right axis shows its value too; a drag updates the readouts as well.
-    w.frame().runCommand(994);
+    w.frame().runCommand(modeCommand(PlotMode::VmIm));
     graph().picture();
     tool(MouseFunction::ZoomScale);
     press(corner);

@@ -190,7 +190,7 @@ TEST(SaveAs, LogNModesOfferTnAndCsvAndAddTheExtension) {
 TEST(SaveAs, OtherModesWriteTheNameAsTyped) {
     Window w;
     ASSERT_TRUE(w.open("good.raw", goodFile()));
-    w.frame().runCommand(993);
+    w.frame().runCommand(modeCommand(PlotMode::IEtch));
     const std::string typed = (w.dir / "etch").string();
     w.withDialog<QFileDialog>(cmd::SaveAs, [&](QFileDialog& d) {
         EXPECT_EQ(d.nameFilters(), QStringList{"All Files (*)"});

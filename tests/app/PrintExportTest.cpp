@@ -109,7 +109,7 @@ TEST_F(PrintExport, PrintGraphPrintsOnePageWithTitleTableAndComments) {
         int mode;
         bool table;
     };
-    for (const Case& k : {Case{991, true}, Case{992, true}, Case{993, false}}) {
+    for (const Case& k : {Case{modeCommand(PlotMode::LogNPoints), true}, Case{modeCommand(PlotMode::LogNRegions), true}, Case{modeCommand(PlotMode::IEtch), false}}) {
         SCOPED_TRACE(k.mode);
         ASSERT_TRUE(w.choose(k.mode));
         const QImage screen = graph().picture().copy();

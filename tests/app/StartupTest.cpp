@@ -27,7 +27,7 @@ TEST(Startup, AnEmptyWindowWaitsForAFile) {
     EXPECT_EQ(f.functionBar().checkedFunction(), MouseFunction::NoFunction);
     EXPECT_TRUE(f.functionBar().regionReadout()->text().isEmpty());
     EXPECT_EQ(f.graph().view().plotMode, PlotMode::LogNPoints);
-    EXPECT_TRUE(f.commandAction(991)->isChecked());
+    EXPECT_TRUE(f.commandAction(modeCommand(PlotMode::LogNPoints))->isChecked());
     EXPECT_EQ(w.session().state.workDirectory, w.dir.string());
     EXPECT_EQ(w.session().state.iniPath, (w.dir / "Halvenor.ini").string());
     EXPECT_EQ(f.graph().cursor().shape(), Qt::CrossCursor);

@@ -479,6 +479,26 @@ TEST_F(GraphViewTest, ModeCommandsSwitchAxesAndMarkTheMenu) {
     EXPECT_FALSE(view.showRegions);
 }
 
+TEST_F(GraphViewTest, EveryModeHasItsOwnDrawingRowWithSeriesOnItsAxes) {
+    for (const PlotModeInfo& info : plotModes()) {
+        SCOPED_TRACE(info.optionName);
+        const ModeDrawing& row = modeDrawing(info.mode);
+        EXPECT_EQ(row.mode, info.mode);
+        ASSERT_NE(view.axis(row.left), nullptr);
+        EXPECT_EQ(row.left == AxisId::Concentration, info.logN);
+        int series = 0;
+        for (const SeriesSpec& s : row.series) {
+            if (!s.value) continue;
+            ++series;
+            EXPECT_TRUE(s.axis == row.left || s.axis == row.right);
+        }
+        // The log-N modes draw the profile itself; every other mode has a line.
+        EXPECT_EQ(series == 0, info.logN);
+        EXPECT_NE(row.firstReadout.style, ReadoutStyle::None);
+        EXPECT_EQ(row.secondReadout.style != ReadoutStyle::None, row.right != AxisId::None);
+    }
+}
+
 TEST_F(GraphViewTest, AdmittanceRangeIsLeftAloneWithoutPoints) {
     data.value2Max = 5e-6;
     view.selectPlotMode(PlotMode::YDissip, nullptr);
