@@ -26,6 +26,7 @@
 #include "app/CSetScaleDlg.h"
 #include "app/Commands.h"
 #include "app/Resources.h"
+#include "data/Messages.h"
 #include "data/ResultWriter.h"
 #include "graph/PointStyle.h"
 #include "platform/PagePrint.h"
@@ -224,7 +225,7 @@ void CMainFrame::dropFiles(const QStringList& paths) {
     const QString& path = paths.first();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || path.mid(dot + 1).compare(QLatin1String("raw"), Qt::CaseInsensitive) != 0) {
-        session_.sink().show("Tarvonel accepts profiler .raw files only", "Drop Error", MessageIcon::None);
+        report(session_.sink(), Msg::DropNotRaw);
         return;
     }
     openRawFile(localPath(path));

@@ -3,13 +3,14 @@
 #include "app/CAboutDlg.h"
 #include "app/CHelpWnd.h"
 #include "app/CMainFrame.h"
+#include "data/Messages.h"
 #include "processing/ProfileSession.h"
 
 namespace tarvonel {
 
 std::string iniPathIn(const std::string& directory) {
-    if (!directory.empty() && directory.back() == '/') return directory + "Halvenor.ini";
-    return directory + "/Halvenor.ini";
+    if (!directory.empty() && directory.back() == '/') return directory + kIniFileName;
+    return directory + "/" + kIniFileName;
 }
 
 CReprocessApp::CReprocessApp(const std::string& startDirectory, MessageSink* sink) {

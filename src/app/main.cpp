@@ -12,6 +12,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CReprocessApp.h"
+#include "data/Messages.h"
 
 #ifndef TARVONEL_VERSION
 #define TARVONEL_VERSION "0"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
     if (!files.empty()) file = fs::absolute(files.front(), ec);
     // Started from a file manager the current directory is rarely the data folder:
     // take Halvenor.ini from beside the file when the current directory has none.
-    if (!file.empty() && !isFile(fs::current_path(ec) / "Halvenor.ini") && isFile(file.parent_path() / "Halvenor.ini"))
+    if (!file.empty() && !isFile(fs::current_path(ec) / tarvonel::kIniFileName) && isFile(file.parent_path() / tarvonel::kIniFileName))
         fs::current_path(file.parent_path(), ec);
 
     previousHandler = qInstallMessageHandler(messageHandler);

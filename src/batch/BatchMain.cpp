@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "batch/BatchOptions.h"
+#include "data/Messages.h"
 #include "batch/JsonWriter.h"
 #include "data/NumberFormat.h"
 #include "data/ResultWriter.h"
@@ -80,7 +81,7 @@ bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, HeadlessView& vi
             if (!name) return true;
             int index = bar.findPrefix(name->c_str());
             if (index < 0) {
-                s.sink().show(*name + " is not in list, \nEdit Halvenor.ini", "Database Error", MessageIcon::Error);
+                report(s.sink(), Msg::MaterialNotInList, *name);
                 return false;
             }
             selection = index;

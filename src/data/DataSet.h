@@ -29,7 +29,6 @@ inline bool isHidden(const ProfilePoint& p) {
 
 struct DataSet {
     std::unique_ptr<ProfilePoint[]> points;
-    ProfilePoint* drawCursor = nullptr;
     std::int32_t pointCount = 0;
     std::int32_t visibleCount = 0;
     double depthMax = 0;

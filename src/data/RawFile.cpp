@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "data/AppState.h"
+#include "data/Messages.h"
 #include "data/NumberFormat.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -301,13 +302,13 @@ bool RawFile::readIdent(AppState& state, MessageSink& sink) {
 
     // Too short to hold an ident is a read failure, not a wrong type with an empty name.
     if (block.size < 8) {
-        sink.show("Can't read header ident.", "File Error", MessageIcon::Error);
+        report(sink, Msg::CantReadHeaderIdent);
         return false;
     }
     if (std::memcmp(block.bytes, "ETCH.RAW", 8) != 0) {
         char text[9] = {};
         std::memcpy(text, block.bytes, 8);
-        sink.show(text, "Wrong filetype:", MessageIcon::Error);
+        report(sink, Msg::WrongFileType, text);
         stream_.close();
         return false;
     }
@@ -335,7 +336,7 @@ bool RawFile::readIdent(AppState& state, MessageSink& sink) {
     recordSize = version_ == 4 ? kRecordSizeV4 : kRecordSizeV23;
 
     if (in.failed()) {
-        sink.show("Can't read header ident.", "File Error", MessageIcon::Error);
+        report(sink, Msg::CantReadHeaderIdent);
         return false;
     }
     std::int64_t records = stream_.size() < kRecordsOffset ? 0 : (stream_.size() - kRecordsOffset) / recordSize;
@@ -393,7 +394,7 @@ void parseMaterialText(RawHeader& h) {
 
 bool RawFile::readHeaderFields(AppState& state, MessageSink& sink) {
     if (version_ < 2 || version_ > 4 || !parser_) {
-        sink.show("Version not supported", "File Error", MessageIcon::None);
+        report(sink, Msg::VersionNotSupported);
         return false;
     }
     HeaderText& in = *parser_;
@@ -415,7 +416,7 @@ bool RawFile::readHeaderFields(AppState& state, MessageSink& sink) {
             unsigned char areas[16];
             if (stream_.read(areas, sizeof areas) != sizeof areas) {
                 stream_.clearError();
-                sink.show("Can't read header data", "File Error", MessageIcon::None);
+                report(sink, Msg::CantReadHeaderData);
                 return false;
             }
             h.wettedArea = detail::load<double>(areas);
@@ -460,7 +461,7 @@ bool RawFile::readHeaderFields(AppState& state, MessageSink& sink) {
     }
 
     if (in.failed()) {
-        sink.show("Can't read header data", "File Error", MessageIcon::None);
+        report(sink, Msg::CantReadHeaderData);
         return false;
     }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "data/Messages.h"
 #include "data/NumberFormat.h"
 
 namespace tarvonel {
@@ -99,20 +100,20 @@ bool writeFileReplacing(const std::string& path, const std::function<void(std::o
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {
-            sink.show("Can't create file", "File Error", MessageIcon::None);
+            report(sink, Msg::CantCreateFile);
             return false;
         }
         write(out);
         out.close();
         if (out.fail()) {
             std::remove(temp.c_str());
-            sink.show("Can't write file", "File Error", MessageIcon::None);
+            report(sink, Msg::CantWriteFile);
             return false;
         }
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
-        sink.show("Can't create file", "File Error", MessageIcon::None);
+        report(sink, Msg::CantCreateFile);
         return false;
     }
     return true;

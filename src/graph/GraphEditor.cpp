@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "data/Messages.h"
 #include "data/NumberFormat.h"
 #include "data/RawFile.h"
 #include "graph/GraphView.h"
@@ -160,7 +161,7 @@ bool GraphEditor::SelectRegionOfCurrentPoint() {
     std::int32_t k = 0;
     while (k < regions.count() && regions[k].endPoint < state.currentPoint) ++k;
     if (k == regions.count()) {
-        sink_.show("Error finding region", applicationName_, MessageIcon::None);
+        sink_.show(messageText(Msg::ErrorFindingRegion), applicationName_, messageInfo(Msg::ErrorFindingRegion).icon);
         return false;
     }
     if (k == state.currentRegion) return true;
@@ -207,7 +208,7 @@ bool GraphEditor::InsertRegion() {
     bar_.storeRegion(regions[k]);
     // The new region is a copy with the same parameters and the same last point.
     if (!regions.insertAt(k + 1, regions[k])) {
-        sink_.show("Can't allocate region table", "Memory Error", MessageIcon::None);
+        report(sink_, Msg::NoMemoryForRegionTable);
         return false;
     }
     regions[k].endPoint = state.currentPoint - 1;

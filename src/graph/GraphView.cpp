@@ -210,7 +210,6 @@ void GraphView::drawSeries(Canvas& dc, const Axis& axis, Value value) {
     int lastX = 0, lastY = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         ProfilePoint& p = points[i];
-        data_.drawCursor = &p;
         if (isHidden(p)) continue;
         const double depth = p.depth;
         const double v = value(p);

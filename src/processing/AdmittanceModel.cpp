@@ -68,8 +68,7 @@ void ModulatedAdmittanceModel::setRegion(const Region& region) {
     permittivity = region.permittivity;
     wettedArea = region.wettedArea;
     illuminatedArea = region.illuminatedArea;
-    excessFraction = (wettedArea - illuminatedArea) / wettedArea;
-    if (compensationState == Off && region.eac) compensationState = Armed;
+    compensation.enterRegion(region);
 }
 
 void ModulatedAdmittanceModel::setPoint(const ModulatedPoint& p) {
@@ -138,27 +137,24 @@ double ModulatedAdmittanceModel::modulationCapacitance(int model, int k) const {
 
 double ModulatedAdmittanceModel::depletionDepth(int model) {
     double c = workingCapacitance(model);
-    if (compensationState == Armed) {
-        excessCapacitance = c * excessFraction;
-        excessCapacitanceLow = modulationCapacitance(model, 1) * excessFraction;
-        excessCapacitanceHigh = modulationCapacitance(model, 2) * excessFraction;
-        compensationState = Active;
-    }
+    if (compensation.capturing())
+        compensation.capture(c, modulationCapacitance(model, 1), modulationCapacitance(model, 2));
     double area = wettedArea;
-    if (compensationState == Active) {
-        c = c - excessCapacitance;
+    if (compensation.subtracting()) {
+        c = c - compensation.excess(0);
         area = illuminatedArea;
     }
     return depthOf(permittivity, c, area);
 }
 
 double ModulatedAdmittanceModel::concentration(int model) {
-    const double area = compensationState == Active ? illuminatedArea : wettedArea;
+    const bool subtracting = compensation.subtracting();
+    const double area = subtracting ? illuminatedArea : wettedArea;
     double cb = modulationCapacitance(model, 1);
     double ca = modulationCapacitance(model, 2);
-    if (compensationState == Active) {
-        cb = cb - excessCapacitanceLow;
-        ca = ca - excessCapacitanceHigh;
+    if (subtracting) {
+        cb = cb - compensation.excess(1);
+        ca = ca - compensation.excess(2);
     }
     return carriersOf(permittivity, modulationVoltage_, cb, ca, area);
 }
@@ -172,6 +168,9 @@ void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int
                  float* carriers) {
     const double area = Active ? m.illuminatedArea : m.wettedArea;
     const double eps = m.permittivity;
+    const double excessC = m.compensation.excess(0);
+    const double excessLow = m.compensation.excess(1);
+    const double excessHigh = m.compensation.excess(2);
     for (int j = first; j < count; ++j) {
         const float w = b.omega[j];
         double c = ModulatedAdmittanceModel::workingCapacitanceOf(Model, w, {b.y0Real[j], b.y0Imag[j]},
@@ -181,9 +180,9 @@ void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int
         double ca = ModulatedAdmittanceModel::modulationCapacitanceOf(Model, w, {b.y2Real[j], b.y2Imag[j]},
                                                                       b.seriesResistance[j]);
         if (Active) {
-            c = c - m.excessCapacitance;
-            cb = cb - m.excessCapacitanceLow;
-            ca = ca - m.excessCapacitanceHigh;
+            c = c - excessC;
+            cb = cb - excessLow;
+            ca = ca - excessHigh;
         }
         depth[j] = static_cast<float>(ModulatedAdmittanceModel::depthOf(eps, c, area));
         carriers[j] = static_cast<float>(
@@ -194,7 +193,7 @@ void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int
 template <int Model>
 void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int first, int count, float* depth,
                  float* carriers) {
-    if (m.compensationState == ModulatedAdmittanceModel::Active)
+    if (m.compensation.subtracting())
         evaluateRun<Model, true>(m, b, first, count, depth, carriers);
     else
         evaluateRun<Model, false>(m, b, first, count, depth, carriers);

@@ -7,6 +7,7 @@
 
 #include "data/RawFile.h"
 #include "data/Region.h"
+#include "processing/ExcessArea.h"
 
 namespace tarvonel {
 
@@ -112,21 +113,16 @@ struct ModulatedBlock {
 
 class ModulatedAdmittanceModel {
 public:
-    enum CompensationState { Off = 0, Armed = 1, Active = 2 };
-
     float omega = 0;
     double permittivity = 0;
     double wettedArea = 0;
     double illuminatedArea = 0;
     std::complex<float> admittances[3];
     mutable std::complex<float> impedances[3];  // filled on first use: Parallel needs none
-    double excessFraction = 0;
-    double excessCapacitance = 0;
-    double excessCapacitanceLow = 0;
-    double excessCapacitanceHigh = 0;
-    int compensationState = Off;
+    // Captured at the first point after a region that asks for it: C, Cb and Ca.
+    ExcessAreaCompensation compensation{ExcessAreaCompensation::Rules::Modulated};
 
-    void reset() { compensationState = Off; }
+    void reset() { compensation.reset(); }
     void setRegion(const Region& region);
     void setPoint(const ModulatedPoint& point);
     double depletionDepth(int model);

@@ -4,11 +4,12 @@
 #include <charconv>
 #include <cstring>
 
+#include "data/Messages.h"
+
 namespace tarvonel {
 
 namespace {
 constexpr const char* kSection = "SEMICONDUCTORS";
-constexpr const char* kAppTitle = "Tarvonel";
 
 // One "%lf" conversion: leading whitespace, an optional sign, the longest number.
 bool scanDouble(const char*& s, const char* end, double& out) {
@@ -54,7 +55,7 @@ std::vector<std::string> MaterialTable::namesOf(const std::vector<std::string>& 
 std::vector<std::string> MaterialTable::listMaterials() const {
     auto lines = ini_.section(kSection);
     if (!lines || lines->empty()) {
-        sink_->show("Can't find SEMCONDUCTORS section in Halvenor.ini", kAppTitle, MessageIcon::None);
+        report(*sink_, Msg::NoSemiconductorsSection);
         return {};
     }
     return namesOf(*lines);
@@ -63,12 +64,12 @@ std::vector<std::string> MaterialTable::listMaterials() const {
 Material MaterialTable::findMaterial(const std::string& name) const {
     auto value = ini_.value(kSection, name, 40);
     if (!value || value->empty()) {
-        sink_->show("Can't find " + name + " in Halvenor.ini", "ERROR", MessageIcon::None);
+        report(*sink_, Msg::MaterialNotInIni, name);
         return {};
     }
     Material m = parseMaterial(*value);
     if (!m.found)
-        sink_->show("The entry of " + name + " in Halvenor.ini needs four numbers", "ERROR", MessageIcon::None);
+        report(*sink_, Msg::MaterialNeedsFourNumbers, name);
     return m;
 }
 

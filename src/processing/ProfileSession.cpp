@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "data/Messages.h"
 #include "data/ResultWriter.h"
 
 namespace tarvonel {
@@ -30,7 +31,7 @@ bool ProfileSession::openRawFile(const std::string& path, ProfileView& view) {
     // The current file stays open until the new one has opened, so a failed open
     // never leaves the regions pointing at a closed stream.
     if (!rawFile.open(path)) {
-        sink_->show(path, "Can't open .raw file:", MessageIcon::None);
+        showMessage(Msg::CantOpenRawFile, path);
         return false;
     }
     rawFile.setFileNameFromPath(path);
@@ -58,28 +59,22 @@ bool ProfileSession::resetProfile(ProfileView& view) {
     data.pointCount = data.visibleCount = h.recordCount;
 
     data.points.reset();
-    data.drawCursor = nullptr;
     data.points.reset(new (std::nothrow) ProfilePoint[static_cast<std::size_t>(data.pointCount)]());
     if (!data.points) {
-        sink_->show("Can't allocate data array", "Memory Error", MessageIcon::None);
-        data.pointCount = data.visibleCount = 0;
-        state.regions.clear();
-        rawFile.close();
+        showMessage(Msg::NoMemoryForDataArray);
+        abandonFile();
         return false;
     }
 
     materials.applyMaterials(region);
     if (!state.regions.append(region)) {
-        sink_->show("Can't allocate data array", "Memory Error", MessageIcon::None);
-        data.pointCount = data.visibleCount = 0;
-        rawFile.close();
+        showMessage(Msg::NoMemoryForDataArray);
+        abandonFile();
         return false;
     }
 
     if (!view.loadRegion(state.regions[0])) {
-        data.pointCount = data.visibleCount = 0;
-        state.regions.clear();
-        rawFile.close();
+        abandonFile();
         view.setTitle("Reprocessing [empty]");
         view.invalidate();
         return false;
@@ -97,6 +92,16 @@ bool ProfileSession::resetProfile(ProfileView& view) {
     return true;
 }
 
+// After a failed Reset: no profile, no regions, and no stream whose records could be
+// taken for the header that failed.
+void ProfileSession::abandonFile() {
+    data.pointCount = data.visibleCount = 0;
+    state.regions.clear();
+    rawFile.close();
+}
+
+void ProfileSession::showMessage(Msg id, std::string_view arg) { report(*sink_, id, arg); }
+
 void ProfileSession::reprocessProfile(ProfileView& view) {
     if (state.currentRegion >= 0 && state.currentRegion < state.regions.count())
         view.storeRegion(state.regions[state.currentRegion]);  // a refused area still recomputes
@@ -105,130 +110,146 @@ void ProfileSession::reprocessProfile(ProfileView& view) {
     view.autoScale();
 }
 
-bool ProfileSession::recomputeProfile() {
-    const std::int32_t n = data.pointCount;
-    // Filled point by point below; a tail no region covers is zeroed after the pass.
-    std::unique_ptr<float[]> etchedDepth(new (std::nothrow) float[static_cast<std::size_t>(n)]);
-    std::unique_ptr<float[]> depletionDepth(new (std::nothrow) float[static_cast<std::size_t>(n)]);
-    if (!etchedDepth || !depletionDepth) {
-        rawFile.close();
-        sink_->show("Can't allocate temporary array", "Memory Error", MessageIcon::None);
-        return false;
+// ---------------------------------------------------------------------------------------
+// The recompute: one pass over the records, region by region. The etched depth runs on
+// across regions; the depletion depth and N come from the region's model.
+
+// The working data of one pass.
+struct ProfileSession::RecomputePass {
+    std::int32_t n = 0;
+    std::unique_ptr<float[]> etchedDepth;     // um, before forcing
+    std::unique_ptr<float[]> depletionDepth;  // um
+    std::int32_t pointIndex = 0;              // the next point; runs on across regions
+    std::uint32_t previousCharge = 0;
+    double accumulatedDepth = 0.0;
+    double divisor = 0.0;                     // of the current region
+
+    // Etched depth d = charge / (dissolution factor * area * F * 100), in um, summed
+    // point by point from the counter.
+    void enterRegion(const Region& r, double area) { divisor = (r.dissolutionFactor * area) * kFaradayDepth; }
+    void etchStep(std::int32_t i, std::uint32_t charge) {
+        // Unsigned difference: a counter that wrapped past 2^32 still steps right.
+        const double increment = static_cast<double>(static_cast<std::uint32_t>(charge - previousCharge));
+        accumulatedDepth = increment / divisor + accumulatedDepth;
+        etchedDepth[i] = static_cast<float>(accumulatedDepth);
+        previousCharge = charge;
     }
-    if (n > 0 && !rawFile.isOpen()) {
+    // The last point of region r that the file holds.
+    std::int32_t lastPointOf(const Region& r) const { return std::min(r.endPoint, n - 1); }
+};
+
+bool ProfileSession::recomputeProfile() {
+    RecomputePass pass;
+    pass.n = data.pointCount;
+    const auto size = static_cast<std::size_t>(pass.n);
+    // Filled point by point below; a tail no region covers is zeroed after the pass.
+    pass.etchedDepth.reset(new (std::nothrow) float[size]);
+    pass.depletionDepth.reset(new (std::nothrow) float[size]);
+    if (!pass.etchedDepth || !pass.depletionDepth) return failRecompute();
+    if (pass.n > 0 && !rawFile.isOpen()) {
         // After a failure closed the file, old record bytes would pass for new ones.
-        sink_->show("The measurement file is no longer open", "File Error", MessageIcon::Error);
+        showMessage(Msg::FileNoLongerOpen);
         return false;
     }
 
     rawFile.seekToFirstRecord();
-    const bool v4 = state.version == 4;
-    if (v4) modulatedModel.reset();
     admittanceModel.electrolyteResistance = state.electrolyteResistance;
+    const bool ok = state.version == 4 ? recomputeModulatedRegions(pass) : recomputeStoredRegions(pass);
+    if (!ok) return false;
+    for (std::int32_t i = pass.pointIndex; i < pass.n; ++i) pass.etchedDepth[i] = pass.depletionDepth[i] = 0.0f;
+    applyDepths(pass);
+    return true;
+}
 
-    std::int32_t pointIndex = 0;
-    std::uint32_t previousCharge = 0;
-    double accumulatedDepth = 0.0;
-    bool compensated = false;
-    double excessCapacitance = 0, excessCapacitanceSlope = 0;
-
-    // Version 4 evaluates a block of points at a time; see evaluateBlock.
-    std::unique_ptr<ModulatedBlock> block;
-    std::unique_ptr<float[]> blockCarriers;
-    std::unique_ptr<unsigned char[]> records;
-    if (v4) {
-        block.reset(new (std::nothrow) ModulatedBlock);
-        blockCarriers.reset(new (std::nothrow) float[ModulatedBlock::kSize]);
-        records.reset(new (std::nothrow) unsigned char[std::size_t{ModulatedBlock::kSize} * kRecordSizeV4]);
-        if (!block || !blockCarriers || !records) {
-            rawFile.close();
-            sink_->show("Can't allocate temporary array", "Memory Error", MessageIcon::None);
-            return false;
-        }
-    }
-
+// Versions 2 and 3 store Y and dY/dV: one point at a time.
+bool ProfileSession::recomputeStoredRegions(RecomputePass& pass) {
+    ExcessAreaCompensation compensation(ExcessAreaCompensation::Rules::Stored);
     for (const Region& r : state.regions) {
-        const double area = (r.eac || compensated) ? r.illuminatedArea : r.wettedArea;
-        const double divisor = (r.dissolutionFactor * area) * kFaradayDepth;
-        if (v4) {
-            modulatedModel.setRegion(r);
-        } else {
-            admittanceModel.permittivity = r.permittivity;
-            admittanceModel.model = r.model;
-        }
-        // Accumulates the etched depth of point i from its counter.
-        auto etchStep = [&](std::int32_t i, std::uint32_t charge) {
-            // Unsigned difference: a counter that wrapped past 2^32 still steps right.
-            const double increment = static_cast<double>(static_cast<std::uint32_t>(charge - previousCharge));
-            accumulatedDepth = increment / divisor + accumulatedDepth;
-            etchedDepth[i] = static_cast<float>(accumulatedDepth);
-            previousCharge = charge;
-        };
-        // A region table that runs past the file never reads past the points.
-        const std::int32_t last = std::min(r.endPoint, n - 1);
+        compensation.enterRegion(r);
+        const double area = compensation.evaluationArea(r);
+        pass.enterRegion(r, compensation.etchArea(r));
+        admittanceModel.permittivity = r.permittivity;
+        admittanceModel.model = r.model;
 
-        if (v4) {
-            while (pointIndex <= last) {
-                const int count = static_cast<int>(std::min<std::int64_t>(ModulatedBlock::kSize,
-                                                                          std::int64_t{last} - pointIndex + 1));
-                rawFile.readNextPoints(records.get(), count);
-                for (int j = 0; j < count; ++j) {
-                    const RecordV4 rec = decodeRecordV4(records.get() + static_cast<std::size_t>(j) * kRecordSizeV4);
-                    etchStep(pointIndex + j, rec.etchCharge);
-                    block->set(j, modulatedPointOf(rec));
-                }
-                int first = 0;
-                if (modulatedModel.compensationState == ModulatedAdmittanceModel::Armed) {
-                    // The first point after arming captures the excess capacitances.
-                    modulatedModel.setPoint(block->get(0));
-                    depletionDepth[pointIndex] = static_cast<float>(modulatedModel.depletionDepth(r.model));
-                    blockCarriers[0] = static_cast<float>(modulatedModel.concentration(r.model));
-                    first = 1;
-                }
-                modulatedModel.evaluateBlock(r.model, *block, first, count, &depletionDepth[pointIndex],
-                                             blockCarriers.get());
-                for (int j = 0; j < count; ++j) data.points[pointIndex + j].concentration = blockCarriers[j];
-                pointIndex += count;
-            }
-            continue;
-        }
-
-        for (; pointIndex <= last; ++pointIndex) {
-            const std::int32_t i = pointIndex;
+        for (const std::int32_t last = pass.lastPointOf(r); pass.pointIndex <= last; ++pass.pointIndex) {
+            const std::int32_t i = pass.pointIndex;
             rawFile.readNextPoint();  // records come in file order: record i is point i
-            etchStep(i, rawFile.etchCharge());
+            pass.etchStep(i, rawFile.etchCharge());
             admittanceModel.omega = rawFile.omega();
             admittanceModel.admittance = rawFile.admittance();
             admittanceModel.admittanceSlope = rawFile.admittanceSlope();
             double c = admittanceModel.capacitance();
             double dc = admittanceModel.capacitanceSlope();
-            if (r.eac) {
-                if (!compensated) {
-                    const double f = (r.wettedArea - r.illuminatedArea) / r.wettedArea;
-                    excessCapacitance = f * c;
-                    excessCapacitanceSlope = f * dc;
-                    compensated = true;
-                }
-                c = c - excessCapacitance;
-                dc = dc - excessCapacitanceSlope;
+            if (compensation.capturing()) compensation.capture(c, dc);
+            if (compensation.subtracting()) {
+                c = c - compensation.excess(0);
+                dc = dc - compensation.excess(1);
             }
-            depletionDepth[i] = static_cast<float>(admittanceModel.depletionDepth(c, area));
+            pass.depletionDepth[i] = static_cast<float>(admittanceModel.depletionDepth(c, area));
             data.points[i].concentration = static_cast<float>(admittanceModel.concentration(c, dc, area));
         }
     }
+    return true;
+}
 
-    for (std::int32_t i = pointIndex; i < n; ++i) etchedDepth[i] = depletionDepth[i] = 0.0f;
+// Version 4 stores Y at both ends of a modulation step: a block of points at a time,
+// so the evaluation runs without a call per point (see evaluateBlock).
+bool ProfileSession::recomputeModulatedRegions(RecomputePass& pass) {
+    modulatedModel.reset();
+    std::unique_ptr<ModulatedBlock> block(new (std::nothrow) ModulatedBlock);
+    std::unique_ptr<float[]> carriers(new (std::nothrow) float[ModulatedBlock::kSize]);
+    std::unique_ptr<unsigned char[]> records(
+        new (std::nothrow) unsigned char[std::size_t{ModulatedBlock::kSize} * kRecordSizeV4]);
+    if (!block || !carriers || !records) return failRecompute();
 
-    const double factor = (state.forceDepth && n > 0) ? state.forcedDepth / etchedDepth[n - 1] : 1.0;
+    for (const Region& r : state.regions) {
+        modulatedModel.setRegion(r);
+        pass.enterRegion(r, modulatedModel.compensation.etchArea(r));
+        const std::int32_t last = pass.lastPointOf(r);
+        while (pass.pointIndex <= last) {
+            const std::int32_t first = pass.pointIndex;
+            const int count =
+                static_cast<int>(std::min<std::int64_t>(ModulatedBlock::kSize, std::int64_t{last} - first + 1));
+            rawFile.readNextPoints(records.get(), count);
+            for (int j = 0; j < count; ++j) {
+                const RecordV4 rec = decodeRecordV4(records.get() + static_cast<std::size_t>(j) * kRecordSizeV4);
+                pass.etchStep(first + j, rec.etchCharge);
+                block->set(j, modulatedPointOf(rec));
+            }
+            int from = 0;
+            if (modulatedModel.compensation.capturing()) {
+                // The first point after arming captures the excess capacitances.
+                modulatedModel.setPoint(block->get(0));
+                pass.depletionDepth[first] = static_cast<float>(modulatedModel.depletionDepth(r.model));
+                carriers[0] = static_cast<float>(modulatedModel.concentration(r.model));
+                from = 1;
+            }
+            modulatedModel.evaluateBlock(r.model, *block, from, count, &pass.depletionDepth[first], carriers.get());
+            for (int j = 0; j < count; ++j) data.points[first + j].concentration = carriers[j];
+            pass.pointIndex += count;
+        }
+    }
+    return true;
+}
+
+// X = factor * etched + W, the factor forcing the last point's etched depth to the
+// forced total; hidden points show again, since every depth is rewritten.
+void ProfileSession::applyDepths(const RecomputePass& pass) {
+    const std::int32_t n = pass.n;
+    const double factor = (state.forceDepth && n > 0) ? state.forcedDepth / pass.etchedDepth[n - 1] : 1.0;
     std::int32_t visible = 0;
     for (std::int32_t k = 0; k < n; ++k) {
-        data.points[k].depth = static_cast<float>(factor * etchedDepth[k] + depletionDepth[k]);
+        data.points[k].depth = static_cast<float>(factor * pass.etchedDepth[k] + pass.depletionDepth[k]);
         if (!isHidden(data.points[k])) ++visible;
     }
-    // Every depth was rewritten, so hidden points show again; count rather than assume,
-    // since the .tn scale block and its rows must agree.
+    // Count rather than assume, since the .tn scale block and its rows must agree.
     data.visibleCount = visible;
-    return true;
+}
+
+bool ProfileSession::failRecompute() {
+    rawFile.close();
+    showMessage(Msg::NoMemoryForWorkingArrays);
+    return false;
 }
 
 void ProfileSession::buildRegionTableText() {

@@ -4,10 +4,12 @@
 // (region bar, title, readouts, view, Auto Scale) only through ProfileView.
 
 #include <string>
+#include <string_view>
 
 #include "data/AppState.h"
 #include "data/DataSet.h"
 #include "data/MessageSink.h"
+#include "data/Messages.h"
 #include "data/RawFile.h"
 #include "processing/AdmittanceModel.h"
 #include "processing/MaterialTable.h"
@@ -50,6 +52,14 @@ public:
     void buildRegionTableText();
 
 private:
+    struct RecomputePass;
+    bool recomputeStoredRegions(RecomputePass& pass);
+    bool recomputeModulatedRegions(RecomputePass& pass);
+    void applyDepths(const RecomputePass& pass);
+    bool failRecompute();
+    void abandonFile();
+    void showMessage(Msg id, std::string_view arg = {});
+
     MessageSink* sink_;
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "data/Messages.h"
 #include "data/NumberFormat.h"
 #include "processing/MaterialTable.h"
 
@@ -49,7 +50,7 @@ bool RegionBarModel::loadRegion(const Region& r, DataSet& data, MessageSink& sin
 
     data.pointCount = 0;
     std::string missing = first < 0 ? r.material1 : r.material2;
-    sink.show(missing + " is not in list, \nEdit Halvenor.ini", "Database Error", MessageIcon::Error);
+    report(sink, Msg::MaterialNotInList, missing);
     return false;
 }
 
@@ -66,12 +67,12 @@ bool RegionBarModel::storeRegion(Region& r, const MaterialTable& table, MessageS
     // "not at least 0.001" also refuses NaN.
     r.wettedArea = leadingNumber(wettedText, 9);
     if (!(r.wettedArea >= 0.001)) {
-        sink.show("Wetted Area", "Bad Parameter in Toolbar:", MessageIcon::None);
+        report(sink, Msg::BadWettedArea);
         return false;
     }
     r.illuminatedArea = leadingNumber(illuminatedText, 9);
     if (!(r.illuminatedArea >= 0.001)) {
-        sink.show("Illuminated Area", "Bad Parameter in Toolbar:", MessageIcon::None);
+        report(sink, Msg::BadIlluminatedArea);
         return false;
     }
     r.eac = eacChecked;

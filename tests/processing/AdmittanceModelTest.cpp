@@ -185,26 +185,26 @@ TEST(ModulatedAdmittanceModel, CompensationIsCapturedOnceAndStaysOn) {
     ModulatedAdmittanceModel m;
     m.reset();
     m.setRegion(region(0.2, 0.15, false));
-    EXPECT_EQ(m.compensationState, ModulatedAdmittanceModel::Off);
+    EXPECT_EQ(m.compensation.state(), ExcessAreaCompensation::Off);
     m.setRegion(region(0.2, 0.15, true));
-    EXPECT_EQ(m.compensationState, ModulatedAdmittanceModel::Armed);
+    EXPECT_EQ(m.compensation.state(), ExcessAreaCompensation::Armed);
 
     m.setPoint(modulatedPoint(1.1e-9, 1e-9, 0.9e-9, 2e4, 0.1f));
     const double c0 = m.workingCapacitance(Parallel);
     const double w = m.depletionDepth(Parallel);
-    EXPECT_EQ(m.compensationState, ModulatedAdmittanceModel::Active);
-    EXPECT_DOUBLE_EQ(m.excessCapacitance, c0 * 0.25);
+    EXPECT_EQ(m.compensation.state(), ExcessAreaCompensation::Active);
+    EXPECT_DOUBLE_EQ(m.compensation.excess(0), c0 * 0.25);
     EXPECT_DOUBLE_EQ(w, 12.9 * kDepthPermittivity / ((c0 - c0 * 0.25) / 0.15));
 
     // A later region with compensation off is still compensated with the first values.
     m.setRegion(region(0.2, 0.1, false));
-    EXPECT_EQ(m.compensationState, ModulatedAdmittanceModel::Active);
-    const double captured = m.excessCapacitance;
+    EXPECT_EQ(m.compensation.state(), ExcessAreaCompensation::Active);
+    const double captured = m.compensation.excess(0);
     m.setPoint(modulatedPoint(2.2e-9, 2e-9, 1.8e-9, 2e4, 0.1f));
     const double c1 = m.workingCapacitance(Parallel);
     EXPECT_DOUBLE_EQ(m.depletionDepth(Parallel), 12.9 * kDepthPermittivity / ((c1 - captured) / 0.1));
     m.reset();
-    EXPECT_EQ(m.compensationState, ModulatedAdmittanceModel::Off);
+    EXPECT_EQ(m.compensation.state(), ExcessAreaCompensation::Off);
 }
 
 TEST(ModulatedAdmittanceModel, EqualAreasCompensateByNothing) {
@@ -214,7 +214,7 @@ TEST(ModulatedAdmittanceModel, EqualAreasCompensateByNothing) {
     for (auto* m : {&on, &off}) m->setPoint(modulatedPoint(1.1e-9, 1e-9, 0.9e-9, 2e4, 0.1f));
     EXPECT_EQ(on.depletionDepth(Parallel), off.depletionDepth(Parallel));
     EXPECT_EQ(on.concentration(Parallel), off.concentration(Parallel));
-    EXPECT_EQ(on.compensationState, ModulatedAdmittanceModel::Active);
+    EXPECT_EQ(on.compensation.state(), ExcessAreaCompensation::Active);
 }
 
 TEST(ModulatedAdmittanceModel, ReciprocalIsTheLibraryDivisionBitForBit) {

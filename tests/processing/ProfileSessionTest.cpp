@@ -290,6 +290,6 @@ TEST(ProfileSession, Version4BlocksGiveThePointByPointResults) {
             const float n = static_cast<float>(m.concentration(model));
             ASSERT_EQ(s.p(i).concentration, n) << "point " << i;
         }
-        EXPECT_EQ(m.compensationState, ModulatedAdmittanceModel::Active);
+        EXPECT_EQ(m.compensation.state(), ExcessAreaCompensation::Active);
     }
 }

@@ -1,0 +1,57 @@
+#include "data/Messages.h"
+
+#include <cstddef>
+
+namespace tarvonel {
+
+namespace {
+
+using I = MessageIcon;
+
+// In Msg order.
+constexpr MessageInfo kMessages[] = {
+    {Msg::CantOpenRawFile, "Can't open .raw file:", "%s", I::None},
+    {Msg::CantReadHeaderIdent, "File Error", "Can't read header ident.", I::Error},
+    {Msg::WrongFileType, "Wrong filetype:", "%s", I::Error},
+    {Msg::VersionNotSupported, "File Error", "Version not supported", I::None},
+    {Msg::CantReadHeaderData, "File Error", "Can't read header data", I::None},
+    {Msg::NoMemoryForDataArray, "Memory Error", "Can't allocate data array", I::None},
+    {Msg::NoMemoryForWorkingArrays, "Memory Error", "Can't allocate temporary array", I::None},
+    {Msg::FileNoLongerOpen, "File Error", "The measurement file is no longer open", I::Error},
+    {Msg::NoSemiconductorsSection, nullptr, "Can't find SEMCONDUCTORS section in Halvenor.ini", I::None},
+    {Msg::MaterialNotInIni, "ERROR", "Can't find %s in Halvenor.ini", I::None},
+    {Msg::MaterialNeedsFourNumbers, "ERROR", "The entry of %s in Halvenor.ini needs four numbers", I::None},
+    {Msg::MaterialNotInList, "Database Error", "%s is not in list, \nEdit Halvenor.ini", I::Error},
+    {Msg::BadWettedArea, "Bad Parameter in Toolbar:", "Wetted Area", I::None},
+    {Msg::BadIlluminatedArea, "Bad Parameter in Toolbar:", "Illuminated Area", I::None},
+    {Msg::ErrorFindingRegion, nullptr, "Error finding region", I::None},
+    {Msg::NoMemoryForRegionTable, "Memory Error", "Can't allocate region table", I::None},
+    {Msg::CantCreateFile, "File Error", "Can't create file", I::None},
+    {Msg::CantWriteFile, "File Error", "Can't write file", I::None},
+    {Msg::DropNotRaw, "Drop Error", "Tarvonel accepts profiler .raw files only", I::None},
+};
+
+constexpr bool inOrder() {
+    for (std::size_t i = 0; i < sizeof kMessages / sizeof kMessages[0]; ++i)
+        if (static_cast<std::size_t>(kMessages[i].id) != i) return false;
+    return true;
+}
+static_assert(inOrder(), "kMessages must list the messages in Msg order");
+
+} // namespace
+
+const MessageInfo& messageInfo(Msg id) { return kMessages[static_cast<std::size_t>(id)]; }
+
+std::string messageText(Msg id, std::string_view arg) {
+    std::string text = messageInfo(id).text;
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, arg);
+    return text;
+}
+
+void report(MessageSink& sink, Msg id, std::string_view arg) {
+    const MessageInfo& m = messageInfo(id);
+    sink.show(messageText(id, arg), m.caption ? m.caption : kApplicationName, m.icon);
+}
+
+} // namespace tarvonel
