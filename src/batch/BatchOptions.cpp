@@ -1,33 +1,81 @@
 #include "batch/BatchOptions.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace tarvonel {
 
 namespace {
 
-struct ModeName {
-    PlotMode mode;
+// A word of the command line and what it stands for.
+template <class T>
+struct Choice {
     const char* name;
+    T value;
 };
-constexpr ModeName kModeNames[] = {
-    {PlotMode::LogNPoints, "log-n-points"}, {PlotMode::LogNRegions, "log-n-regions"},
-    {PlotMode::IEtch, "i-etch"},           {PlotMode::VmIm, "vm-im"},
-    {PlotMode::YDissip, "y-dissip"},       {PlotMode::FlatBand, "flat-band"},
-    {PlotMode::RSeries, "r-series"},
+constexpr Choice<OutputFormat> kFormats[] = {
+    {"csv", OutputFormat::Csv},   {"tn", OutputFormat::Tn},           {"json", OutputFormat::Json},
+    {"info", OutputFormat::Info}, {"regions", OutputFormat::Regions},
 };
+constexpr Choice<int> kModels[] = {{"parallel", 0}, {"series", 1}, {"3-term", 2}};
+constexpr Choice<bool> kEacStates[] = {{"on", true}, {"off", false}};
 
-struct FormatName {
-    OutputFormat format;
-    const char* name;
-};
-constexpr FormatName kFormatNames[] = {
-    {OutputFormat::Csv, "csv"},   {OutputFormat::Tn, "tn"},           {OutputFormat::Json, "json"},
-    {OutputFormat::Info, "info"}, {OutputFormat::Regions, "regions"},
-};
+constexpr int kMinSize = 64;  // pixels of --size
+constexpr int kMaxSize = 16384;
+
+template <class T, std::size_t N>
+std::optional<T> choiceFor(const Choice<T> (&table)[N], const std::string& name) {
+    for (const Choice<T>& c : table)
+        if (name == c.name) return c.value;
+    return std::nullopt;
+}
+
+template <class T, std::size_t N>
+std::string choiceName(const Choice<T> (&table)[N], T value) {
+    for (const Choice<T>& c : table)
+        if (c.value == value) return c.name;
+    return {};
+}
+
+template <class T, std::size_t N>
+std::vector<std::string> choiceNames(const Choice<T> (&table)[N]) {
+    std::vector<std::string> names;
+    for (const Choice<T>& c : table) names.emplace_back(c.name);
+    return names;
+}
+
+// Every plot mode's option name, in the order of the Graph menu.
+std::vector<std::string> modeNames() {
+    std::vector<std::string> names;
+    for (const PlotModeInfo& m : plotModes()) names.emplace_back(m.optionName);
+    return names;
+}
+
+// The names with separator between them; marked gets " (default)" after it.
+std::string joined(const std::vector<std::string>& names, const char* separator, const std::string& marked = {}) {
+    std::string out;
+    for (const std::string& name : names) {
+        if (!out.empty()) out += separator;
+        out += name;
+        if (name == marked) out += " (default)";
+    }
+    return out;
+}
+
+// "a, b or c", for messages.
+std::string alternatives(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return out;
+}
 
 bool parseInt(const std::string& s, int& out) {
     auto res = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -47,19 +95,233 @@ bool parseDouble(const std::string& s, double& out) {
     return res.ec == std::errc() && res.ptr == s.data() + s.size() && !s.empty() && std::isfinite(out);
 }
 
+// One key of --region: its note in the help (may be empty) and how its value is read;
+// read returns why a value is refused, or nothing.
+struct RegionKey {
+    const char* name;
+    std::string note;
+    std::string (*read)(const std::string& value, RegionSpec& spec);
+};
+
+const std::vector<RegionKey>& regionKeys() {
+    static const std::vector<RegionKey> keys = {
+        {"end", "1-based last point; the last region always ends at the last point",
+         [](const std::string& v, RegionSpec& s) -> std::string {
+             int end = 0;
+             if (!parseInt(v, end) || end < 1) return "end must be a point number of at least 1, got '" + v + "'";
+             s.end = end;
+             return {};
+         }},
+        {"model", joined(choiceNames(kModels), "|"),
+         [](const std::string& v, RegionSpec& s) -> std::string {
+             const auto chosen = choiceFor(kModels, v);
+             if (!chosen) return "model must be " + alternatives(choiceNames(kModels)) + ", got '" + v + "'";
+             s.model = chosen;
+             return {};
+         }},
+        {"eac", joined(choiceNames(kEacStates), "|"),
+         [](const std::string& v, RegionSpec& s) -> std::string {
+             const auto chosen = choiceFor(kEacStates, v);
+             if (!chosen) return "eac must be " + alternatives(choiceNames(kEacStates)) + ", got '" + v + "'";
+             s.eac = chosen;
+             return {};
+         }},
+        {"mat1", "", [](const std::string& v, RegionSpec& s) -> std::string { s.mat1 = v; return {}; }},
+        {"mat2", "", [](const std::string& v, RegionSpec& s) -> std::string { s.mat2 = v; return {}; }},
+        {"x", "", [](const std::string& v, RegionSpec& s) -> std::string { s.x = v; return {}; }},
+        {"wet", "", [](const std::string& v, RegionSpec& s) -> std::string { s.wet = v; return {}; }},
+        {"ill", "", [](const std::string& v, RegionSpec& s) -> std::string { s.ill = v; return {}; }},
+    };
+    return keys;
+}
+
+// "end (note), model (note), ..., ill" for the help, or the bare names for a message.
+std::string regionKeyList(bool withNotes) {
+    std::string out;
+    for (const RegionKey& key : regionKeys()) {
+        if (!out.empty()) out += ", ";
+        out += key.name;
+        if (withNotes && !key.note.empty()) out += " (" + key.note + ")";
+    }
+    return out;
+}
+
+constexpr std::size_t kNameColumn = 24;  // where the help texts start
+constexpr std::size_t kTextWidth = 64;   // longest line of a help text
+
+// Breaks text at spaces into lines of at most kTextWidth characters.
+std::string wrapped(const std::string& text) {
+    std::string out, line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t space = text.find(' ', start);
+        if (space == std::string::npos) space = text.size();
+        const std::string word = text.substr(start, space - start);
+        start = space + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > kTextWidth) {
+            out += line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
+// The help as the tool has always printed it: "-o, --output PATH", options with only a
+// long name indented under the long names, no group headings, the exit statuses last.
+class UsageFormatter : public CLI::Formatter {
+public:
+    UsageFormatter() { column_width(kNameColumn); }
+
+    std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+        if (positional) return opt->get_name(true, false);
+        const auto& shortNames = opt->get_snames();
+        return (shortNames.empty() ? "    " : "-" + shortNames.front() + ", ") + "--" + opt->get_lnames().front();
+    }
+
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const override {
+        std::string out = "Usage: " + name + " [OPTIONS]";
+        for (const CLI::Option* opt : app->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+            out += " " + make_option_name(opt, true);
+        out += "\n" + app->get_description() + "\n\n";
+        for (const CLI::Option* opt : app->get_options([](const CLI::Option* o) { return o->nonpositional(); }))
+            out += make_option(opt, false);
+        return out + "\n" + app->get_footer() + "\n";
+    }
+};
+
+// Every option of the tool, with its help and its check, storing into o. Values are
+// checked and stored as they come, so the last of a repeated option counts and --region
+// and --hide keep the order of the command line.
+void declareOptions(CLI::App& app, BatchOptions& o) {
+    const BatchOptions defaults;
+    app.name("tarvonel-batch");
+    app.description("Reprocesses a profiler .raw file and writes the profile.");
+    app.footer("Exit status: 0 done; 1 input refused (the message is on standard error); 2 usage error.");
+    app.formatter(std::make_shared<UsageFormatter>());
+    app.set_help_flag();  // -h is a plain flag below: main prints the help and the version
+
+    // An option with a value; take stores it, or returns why it is refused.
+    auto value = [&app](const std::string& names, const char* valueName, const std::string& help,
+                        std::function<std::string(const std::string&)> take) {
+        auto check = [take](const std::string& v) {
+            if (std::string error = take(v); !error.empty()) throw CLI::ValidationError(error);
+        };
+        app.add_option_function<std::string>(names, check, help)->type_name(valueName)->trigger_on_parse();
+    };
+    auto text = [](std::string& field) {
+        return [&field](const std::string& v) {
+            field = v;
+            return std::string();
+        };
+    };
+
+    value("-o,--output", "PATH", "write here instead of standard output", text(o.output));
+    value("-f,--format", "FMT", joined(choiceNames(kFormats), " | ", choiceName(kFormats, defaults.format)),
+          [&o](const std::string& v) -> std::string {
+              auto format = choiceFor(kFormats, v);
+              if (!format) return "unknown format '" + v + "' (" + joined(choiceNames(kFormats), ", ") + ")";
+              o.format = *format;
+              return {};
+          });
+    value("-m,--mode", "MODE",
+          wrapped("plot mode of a tn file: " + joined(modeNames(), ", ", plotModeInfo(defaults.mode).optionName)),
+          [&o](const std::string& v) -> std::string {
+              auto mode = plotModeFromOptionName(v);
+              if (!mode) return "unknown plot mode '" + v + "' (" + joined(modeNames(), ", ") + ")";
+              o.mode = *mode;
+              return {};
+          });
+    value("--ini", "PATH", "the INI file (default: " + defaults.iniPath + " in the current directory)",
+          text(o.iniPath));
+    value("--region", "SPEC",
+          "replaces the region table; repeated once per region, in order.\n" +
+              wrapped("SPEC = comma-separated key=value, keys: " + regionKeyList(true) +
+                      "; omitted keys keep the header region's values"),
+          [&o](const std::string& v) {
+              RegionSpec spec;
+              std::string error;
+              if (parseRegionSpec(v, spec, error)) o.regions.push_back(spec);
+              return error;
+          });
+    value("--force-depth", "UM", "force the total etched depth", [&o](const std::string& v) -> std::string {
+        double d = 0;
+        if (!parseDouble(v, d) || d <= 0) return "--force-depth needs a positive depth in um, got '" + v + "'";
+        o.forceDepth = d;
+        return {};
+    });
+    value("--resistance", "OHMS", "electrolyte resistance of the 3-Term model (versions 2 and 3)",
+          [&o](const std::string& v) -> std::string {
+              double r = 0;
+              if (!parseDouble(v, r)) return "--resistance needs a number of ohms, got '" + v + "'";
+              o.resistance = r;
+              return {};
+          });
+    value("--hide", "N", "hide point N (1-based), repeatable; applied after the recompute",
+          [&o](const std::string& v) -> std::string {
+              int n = 0;
+              if (!parseInt(v, n) || n < 1) return "--hide needs a point number of at least 1, got '" + v + "'";
+              o.hide.push_back(n);
+              return {};
+          });
+    value("--render", "PATH", "draw the graph to PATH (.png, .svg or .pdf)", text(o.renderPath));
+    value("--size", "WxH",
+          "client size of the drawn graph (default " + std::to_string(defaults.renderWidth) + "x" +
+              std::to_string(defaults.renderHeight) + ")",
+          [&o](const std::string& v) -> std::string {
+              const auto x = v.find('x');
+              int w = 0, h = 0;
+              if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                  w < kMinSize || h < kMinSize || w > kMaxSize || h > kMaxSize)
+                  return "--size needs WIDTHxHEIGHT between " + std::to_string(kMinSize) + " and " +
+                         std::to_string(kMaxSize) + " pixels, got '" + v + "'";
+              o.renderWidth = w;
+              o.renderHeight = h;
+              return {};
+          });
+    app.add_flag("--gridlines", o.gridlines, "draw gridlines");
+    app.add_flag("--page", o.page,
+                 "with --render to a .pdf or .svg: the printed page layout\n"
+                 "(A4, margins of 2 cm, title and region table)");
+    app.add_flag("-h,--help", o.help, "show this help");
+    app.add_flag("--version", o.version, "show the version");
+    app.add_option("INPUT.raw", o.input);
+}
+
+// On its own CLI11 would also read "-ofile" as "-o file", bundle short flags, take "-5"
+// for INPUT and "--" for the end of the options; the tool has always refused these. So
+// every argument in an option's place must be a declared name, alone or as --name=value,
+// and CLI11 gets name and value as two arguments (which also keeps "--output=" an empty
+// value rather than taking the next argument). Returns why an argument is refused, with
+// args holding those before it.
+std::string splitArguments(const CLI::App& app, int argc, char** argv, std::vector<std::string>& args) {
+    bool haveInput = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-" || arg.empty() || arg[0] != '-') {
+            if (haveInput) return "only one INPUT.raw may be given";
+            haveInput = !arg.empty();  // an empty INPUT is no INPUT
+            if (haveInput) args.push_back(arg);
+            continue;
+        }
+        const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, eq);
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (!option) return "unknown option " + name;
+        if (option->get_items_expected_max() == 0) {
+            args.push_back(name);  // a flag; "=value" after it has always been ignored
+        } else if (eq != std::string::npos) {
+            args.insert(args.end(), {name, arg.substr(eq + 1)});
+        } else if (i + 1 < argc) {
+            args.insert(args.end(), {name, argv[++i]});
+        } else {
+            return "option " + name + " needs a value";
+        }
+    }
+    return {};
+}
+
 } // namespace
-
-std::optional<PlotMode> plotModeFromName(const std::string& name) {
-    for (const ModeName& m : kModeNames)
-        if (name == m.name) return m.mode;
-    return std::nullopt;
-}
-
-const char* plotModeName(PlotMode mode) {
-    for (const ModeName& m : kModeNames)
-        if (m.mode == mode) return m.name;
-    return "?";
-}
 
 bool parseRegionSpec(const std::string& text, RegionSpec& spec, std::string& error) {
     std::size_t start = 0;
@@ -73,41 +335,15 @@ bool parseRegionSpec(const std::string& text, RegionSpec& spec, std::string& err
             error = "--region: expected key=value, got '" + item + "'";
             return false;
         }
-        std::string key = item.substr(0, eq), value = item.substr(eq + 1);
-        if (key == "end") {
-            int end = 0;
-            if (!parseInt(value, end) || end < 1) {
-                error = "--region: end must be a point number of at least 1, got '" + value + "'";
-                return false;
-            }
-            spec.end = end;
-        } else if (key == "model") {
-            if (value == "parallel") spec.model = 0;
-            else if (value == "series") spec.model = 1;
-            else if (value == "3-term") spec.model = 2;
-            else {
-                error = "--region: model must be parallel, series or 3-term, got '" + value + "'";
-                return false;
-            }
-        } else if (key == "eac") {
-            if (value == "on") spec.eac = true;
-            else if (value == "off") spec.eac = false;
-            else {
-                error = "--region: eac must be on or off, got '" + value + "'";
-                return false;
-            }
-        } else if (key == "mat1") {
-            spec.mat1 = value;
-        } else if (key == "mat2") {
-            spec.mat2 = value;
-        } else if (key == "x") {
-            spec.x = value;
-        } else if (key == "wet") {
-            spec.wet = value;
-        } else if (key == "ill") {
-            spec.ill = value;
-        } else {
-            error = "--region: unknown key '" + key + "' (end, model, eac, mat1, mat2, x, wet, ill)";
+        const std::string key = item.substr(0, eq), value = item.substr(eq + 1);
+        const auto& keys = regionKeys();
+        auto found = std::find_if(keys.begin(), keys.end(), [&](const RegionKey& k) { return key == k.name; });
+        if (found == keys.end()) {
+            error = "--region: unknown key '" + key + "' (" + regionKeyList(false) + ")";
+            return false;
+        }
+        if (std::string refused = found->read(value, spec); !refused.empty()) {
+            error = "--region: " + refused;
             return false;
         }
     }
@@ -115,115 +351,22 @@ bool parseRegionSpec(const std::string& text, RegionSpec& spec, std::string& err
 }
 
 bool parseBatchOptions(int argc, char** argv, BatchOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            auto eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasInlineValue = true;
-            }
-        }
-        auto next = [&](std::string& out) {
-            if (hasInlineValue) {
-                out = value;
-                return true;
-            }
-            if (i + 1 >= argc) {
-                error = "option " + arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "-h" || arg == "--help") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "-o" || arg == "--output") {
-            if (!next(o.output)) return false;
-        } else if (arg == "-f" || arg == "--format") {
-            if (!next(v)) return false;
-            bool found = false;
-            for (const FormatName& f : kFormatNames)
-                if (v == f.name) {
-                    o.format = f.format;
-                    found = true;
-                }
-            if (!found) {
-                error = "unknown format '" + v + "' (csv, tn, json, info, regions)";
-                return false;
-            }
-        } else if (arg == "-m" || arg == "--mode") {
-            if (!next(v)) return false;
-            auto mode = plotModeFromName(v);
-            if (!mode) {
-                error = "unknown plot mode '" + v +
-                        "' (log-n-points, log-n-regions, i-etch, vm-im, y-dissip, flat-band, r-series)";
-                return false;
-            }
-            o.mode = *mode;
-        } else if (arg == "--ini") {
-            if (!next(o.iniPath)) return false;
-        } else if (arg == "--region") {
-            if (!next(v)) return false;
-            RegionSpec spec;
-            if (!parseRegionSpec(v, spec, error)) return false;
-            o.regions.push_back(spec);
-        } else if (arg == "--force-depth") {
-            double d = 0;
-            if (!next(v)) return false;
-            if (!parseDouble(v, d) || d <= 0) {
-                error = "--force-depth needs a positive depth in um, got '" + v + "'";
-                return false;
-            }
-            o.forceDepth = d;
-        } else if (arg == "--resistance") {
-            double r = 0;
-            if (!next(v)) return false;
-            if (!parseDouble(v, r)) {
-                error = "--resistance needs a number of ohms, got '" + v + "'";
-                return false;
-            }
-            o.resistance = r;
-        } else if (arg == "--hide") {
-            int n = 0;
-            if (!next(v)) return false;
-            if (!parseInt(v, n) || n < 1) {
-                error = "--hide needs a point number of at least 1, got '" + v + "'";
-                return false;
-            }
-            o.hide.push_back(n);
-        } else if (arg == "--render") {
-            if (!next(o.renderPath)) return false;
-        } else if (arg == "--size") {
-            if (!next(v)) return false;
-            auto x = v.find('x');
-            int w = 0, h = 0;
-            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 16384 || h > 16384) {
-                error = "--size needs WIDTHxHEIGHT between 64 and 16384 pixels, got '" + v + "'";
-                return false;
-            }
-            o.renderWidth = w;
-            o.renderHeight = h;
-        } else if (arg == "--gridlines") {
-            o.gridlines = true;
-        } else if (arg == "--page") {
-            o.page = true;
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            error = "unknown option " + arg;
-            return false;
-        } else if (o.input.empty()) {
-            o.input = arg;
-        } else {
-            error = "only one INPUT.raw may be given";
-            return false;
-        }
+    CLI::App app;
+    declareOptions(app, o);
+    // The arguments before a refused one are still read, so that of two faults the
+    // first on the command line is reported.
+    std::vector<std::string> args;
+    const std::string refused = splitArguments(app, argc, argv, args);
+    std::reverse(args.begin(), args.end());  // CLI11 takes them from the back
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return false;
+    }
+    if (!refused.empty()) {
+        error = refused;
+        return false;
     }
     if (o.page && !o.help && !o.version) {
         if (o.renderPath.empty()) {
@@ -243,31 +386,13 @@ bool parseBatchOptions(int argc, char** argv, BatchOptions& o, std::string& erro
 }
 
 const char* batchUsage() {
-    return "Usage: tarvonel-batch [OPTIONS] INPUT.raw\n"
-           "Reprocesses a profiler .raw file and writes the profile.\n"
-           "\n"
-           "  -o, --output PATH     write here instead of standard output\n"
-           "  -f, --format FMT      csv (default) | tn | json | info | regions\n"
-           "  -m, --mode MODE       plot mode of a tn file: log-n-points (default), log-n-regions,\n"
-           "                        i-etch, vm-im, y-dissip, flat-band, r-series\n"
-           "      --ini PATH        the INI file (default: Halvenor.ini in the current directory)\n"
-           "      --region SPEC     replaces the region table; repeated once per region, in order.\n"
-           "                        SPEC = comma-separated key=value, keys: end (1-based last point;\n"
-           "                        the last region always ends at the last point), model\n"
-           "                        (parallel|series|3-term), eac (on|off), mat1, mat2, x, wet, ill;\n"
-           "                        omitted keys keep the header region's values\n"
-           "      --force-depth UM  force the total etched depth\n"
-           "      --resistance OHMS electrolyte resistance of the 3-Term model (versions 2 and 3)\n"
-           "      --hide N          hide point N (1-based), repeatable; applied after the recompute\n"
-           "      --render PATH     draw the graph to PATH (.png, .svg or .pdf)\n"
-           "      --size WxH        client size of the drawn graph (default 800x600)\n"
-           "      --gridlines       draw gridlines\n"
-           "      --page            with --render to a .pdf or .svg: the printed page layout\n"
-           "                        (A4, margins of 2 cm, title and region table)\n"
-           "  -h, --help            show this help\n"
-           "      --version         show the version\n"
-           "\n"
-           "Exit status: 0 done; 1 input refused (the message is on standard error); 2 usage error.\n";
+    static const std::string usage = [] {
+        BatchOptions unused;
+        CLI::App app;
+        declareOptions(app, unused);
+        return app.help();
+    }();
+    return usage.c_str();
 }
 
 } // namespace tarvonel

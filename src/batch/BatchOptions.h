@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Messages.h"
 #include "data/PlotMode.h"
 
 namespace tarvonel {
@@ -24,7 +25,7 @@ struct BatchOptions {
     std::string output;  // empty: standard output
     OutputFormat format = OutputFormat::Csv;
     PlotMode mode = PlotMode::LogNPoints;
-    std::string iniPath = "Halvenor.ini";
+    std::string iniPath = kIniFileName;
     std::vector<RegionSpec> regions;
     std::optional<double> forceDepth;
     std::optional<double> resistance;
@@ -42,8 +43,6 @@ struct BatchOptions {
 // Parses argv; on a usage error returns false with a message in error.
 bool parseBatchOptions(int argc, char** argv, BatchOptions& options, std::string& error);
 bool parseRegionSpec(const std::string& text, RegionSpec& spec, std::string& error);
-std::optional<PlotMode> plotModeFromName(const std::string& name);
-const char* plotModeName(PlotMode mode);
 const char* batchUsage();
 
 } // namespace tarvonel

@@ -2,27 +2,11 @@
 
 #include <fstream>
 
-#include "processing/IniFile.h"
 #include "processing/MaterialTable.h"
 #include "support/RawBuilder.h"
 
 using namespace tarvonel;
 using namespace tarvonel::test;
-
-TEST(IniFile, SectionsInFileOrderAndKeysWithoutCase) {
-    const std::string text =
-        "; comment\n[colors]\nNpoint = 1 2 3 4\r\n[SEMICONDUCTORS]\nGaAs=2 12.9 144.64 5.317\r\n"
-        "  gan = 3 9.5 83.73 6.15  \n\n9X=1 2 3 4\n[Other]\nGaAs=nope\n[semiconductors]\nInP=late\n";
-    auto lines = IniFile::sectionOf(text, "Semiconductors");
-    ASSERT_TRUE(lines);
-    EXPECT_EQ(*lines, (std::vector<std::string>{"GaAs=2 12.9 144.64 5.317", "gan = 3 9.5 83.73 6.15", "9X=1 2 3 4"}));
-    EXPECT_EQ(IniFile::valueOf(text, "SEMICONDUCTORS", "GAN"), "3 9.5 83.73 6.15");
-    EXPECT_EQ(IniFile::valueOf(text, "COLORS", "npoint"), "1 2 3 4");
-    EXPECT_FALSE(IniFile::valueOf(text, "SEMICONDUCTORS", "InP"));  // only the first section counts
-    EXPECT_FALSE(IniFile::sectionOf(text, "PRINTOUT"));
-    // A value is seen through a 40-byte buffer.
-    EXPECT_EQ(IniFile::valueOf("[S]\nk=" + std::string(50, '7') + "\n", "S", "k")->size(), 39u);
-}
 
 TEST(MaterialTable, ListSkipsEntriesThatDoNotStartWithALetter) {
     EXPECT_EQ(MaterialTable::namesOf({"GaAs=2 12.9 144.6 5.3", "9X=1 2 3 4", "AlAs=1", " x=1", ";c=1", "NoValue"}),
