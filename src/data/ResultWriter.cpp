@@ -24,6 +24,21 @@ void padRight(std::string& out, const std::string& text, std::size_t width) {
 
 } // namespace
 
+void writeHeaderLines(std::ostream& out, const RawHeader& h, ResultKind kind) {
+    auto line = [&](const std::string& text) {
+        out << text << "\r\n";
+        out.flush();
+    };
+    const bool tn = kind == ResultKind::Tn;
+    line(h.started);
+    line(h.operatorName);
+    line(tn ? std::string(h.id1) : "ID1: \"" + std::string(h.id1) + "\"");
+    line(tn ? std::string(h.id2) : "ID2: \"" + std::string(h.id2) + "\"");
+    line(h.description);
+    line(h.electrolyte);
+    line(h.ring);
+}
+
 void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFile& file,
                  const AppState& state, const DataSet& data, const ScaleLine& scale) {
     const bool tn = kind == ResultKind::Tn;
@@ -31,7 +46,7 @@ void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFil
     const char sep = tn ? ' ' : ',';
     std::string s;
     out << (tn ? std::string(plotModeInfo(mode).tnTag) + " 4" : std::string("REPROC")) << "\r\n";
-    file.writeHeaderLines(out, tn ? 1 : 2);
+    writeHeaderLines(out, file.header, kind);
 
     if (tn) {
         if (!state.regions.empty()) {

@@ -23,6 +23,10 @@ struct ScaleLine {
     int maxExponent = 19;
 };
 
+// The seven lines of the header texts that open a result: in the CSV export the two
+// IDs are labelled and quoted.
+void writeHeaderLines(std::ostream& out, const RawHeader& h, ResultKind kind);
+
 // Writes the whole result into out (which should be binary: lines end in CR LF here).
 void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFile& file,
                  const AppState& state, const DataSet& data, const ScaleLine& scale);

@@ -5,7 +5,7 @@
 
 #include <complex>
 
-#include "data/RawFile.h"
+#include "data/RecordLayout.h"
 #include "data/Region.h"
 #include "processing/ExcessArea.h"
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "data/AppState.h"
 #include "data/RawFile.h"
@@ -335,18 +334,6 @@ TEST(RawFileRecords, VmImExtentsStartOutsideTheData) {
     o->file.fillPlotValues(PlotMode::VmIm, d);
     EXPECT_DOUBLE_EQ(d.value2Min, 10.0 - 0.05);
     EXPECT_DOUBLE_EQ(d.value2Max, 12.05);
-}
-
-TEST(RawFileText, HeaderLinesOfBothKinds) {
-    auto o = openBytes(v4Header());
-    ASSERT_TRUE(o->ok);
-    std::ostringstream tn, csv;
-    o->file.writeHeaderLines(tn, 1);
-    o->file.writeHeaderLines(csv, 2);
-    EXPECT_EQ(tn.str(), "Mon Dec 07 10:00:00 2026\r\nOperator\r\nID one\r\nID two\r\nA test description\r\n0.1M Tiron\r\nRing 3 mm\r\n");
-    EXPECT_EQ(csv.str(),
-              "Mon Dec 07 10:00:00 2026\r\nOperator\r\nID1: \"ID one\"\r\nID2: \"ID two\"\r\nA test description\r\n0.1M "
-              "Tiron\r\nRing 3 mm\r\n");
 }
 
 TEST(RawFileOpen, FailedOpenKeepsTheCurrentFile) {

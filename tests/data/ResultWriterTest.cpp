@@ -69,6 +69,17 @@ std::vector<std::string> lines(const std::string& s) {
 
 } // namespace
 
+TEST(ResultWriter, HeaderLinesOfBothKinds) {
+    Fixture f(1);
+    std::ostringstream tn, csv;
+    writeHeaderLines(tn, f.file.header, ResultKind::Tn);
+    writeHeaderLines(csv, f.file.header, ResultKind::Csv);
+    EXPECT_EQ(tn.str(), "Mon Dec 07 10:00:00 2026\r\nOperator\r\nID one\r\nID two\r\nA test description\r\n0.1M Tiron\r\nRing 3 mm\r\n");
+    EXPECT_EQ(csv.str(),
+              "Mon Dec 07 10:00:00 2026\r\nOperator\r\nID1: \"ID one\"\r\nID2: \"ID two\"\r\nA test description\r\n0.1M "
+              "Tiron\r\nRing 3 mm\r\n");
+}
+
 TEST(ResultWriter, TnFileInLogNMode) {
     Fixture f(3);
     f.data.points[1].depth = kHiddenDepth;

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "data/RecordLayout.h"
+
 namespace tarvonel::test {
 
 struct V23Record {
@@ -47,40 +49,42 @@ void put(std::string& s, std::size_t at, T v) {
     std::memcpy(s.data() + at, &v, sizeof v);
 }
 
+template <class T>
+void putComplex(std::string& s, std::size_t at, std::complex<T> v) {
+    put(s, at, v.real());
+    put(s, at + sizeof(T), v.imag());
+}
+
 inline std::string recordBytes(const V23Record& r) {
-    std::string s(52, '\0');
-    put(s, 0, r.etchCharge);
-    put(s, 4, r.admittance.real());
-    put(s, 12, r.admittance.imag());
-    put(s, 20, r.admittanceSlope.real());
-    put(s, 28, r.admittanceSlope.imag());
-    put(s, 36, r.omega);
-    put(s, 40, r.measVoltage);
-    put(s, 44, r.measCurrent);
-    put(s, 48, r.etchCurrent);
+    constexpr const RecordLayout& L = kRecordLayoutV23;
+    std::string s(L.size, '\0');
+    put(s, L.etchCharge, r.etchCharge);
+    putComplex(s, L.admittance, r.admittance);
+    putComplex(s, L.admittanceSlope, r.admittanceSlope);
+    put(s, L.omega, r.omega);
+    put(s, L.measVoltage, r.measVoltage);
+    put(s, L.measCurrent, r.measCurrent);
+    put(s, L.etchCurrent, r.etchCurrent);
     return s;
 }
 
 inline std::string recordBytes(const V4Record& r) {
-    std::string s(72, '\0');
-    put(s, 0, r.etchCharge);
-    put(s, 4, r.etchCurrent);
-    put(s, 8, r.measVoltage);
-    put(s, 12, r.measCurrent);
-    put(s, 16, r.modulationVoltage);
-    put(s, 20, r.capacitance3Term);
-    put(s, 24, r.unused);
-    put(s, 28, r.seriesResistance);
-    put(s, 32, r.omega);
-    put(s, 36, r.omega2);
-    put(s, 40, r.admittance.real());
-    put(s, 44, r.admittance.imag());
-    put(s, 48, r.admittanceLow.real());
-    put(s, 52, r.admittanceLow.imag());
-    put(s, 56, r.admittanceHigh.real());
-    put(s, 60, r.admittanceHigh.imag());
-    put(s, 64, r.admittance2.real());
-    put(s, 68, r.admittance2.imag());
+    constexpr const RecordLayout& L = kRecordLayoutV4;
+    std::string s(L.size, '\0');
+    put(s, L.etchCharge, r.etchCharge);
+    put(s, L.etchCurrent, r.etchCurrent);
+    put(s, L.measVoltage, r.measVoltage);
+    put(s, L.measCurrent, r.measCurrent);
+    put(s, L.modulationVoltage, r.modulationVoltage);
+    put(s, L.capacitance3Term, r.capacitance3Term);
+    put(s, L.unused, r.unused);
+    put(s, L.seriesResistance, r.seriesResistance);
+    put(s, L.omega, r.omega);
+    put(s, L.omega2, r.omega2);
+    putComplex(s, L.admittance, r.admittance);
+    putComplex(s, L.admittanceLow, r.admittanceLow);
+    putComplex(s, L.admittanceHigh, r.admittanceHigh);
+    putComplex(s, L.admittance2, r.admittance2);
     return s;
 }
 
