@@ -80,7 +80,7 @@ void BM_Recompute(benchmark::State& state) {
     ProfileSession session(iniFile(), sink);
     HeadlessView view(session);
     if (!session.openRawFile(path, view)) state.SkipWithError("open failed");
-    session.state.regions[0].model = static_cast<int>(state.range(1));
+    session.state.regions[0].model = static_cast<ModelKind>(state.range(1));
     for (auto _ : state) {
         session.recomputeProfile();
         benchmark::DoNotOptimize(session.data.points[0].depth);

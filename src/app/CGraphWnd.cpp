@@ -177,7 +177,7 @@ void CGraphWnd::mouseReleaseEvent(QMouseEvent* event) {
     }
     const DragState state = view_.drag.state();
     if (state == DragState::ZoomBox || state == DragState::LineDrag)
-        drawOnPicture([this](Canvas& dc) { view_.drag.release(dc, view_); });
+        drawOnPicture([this](Canvas& dc) { view_.releaseDrag(dc); });
 }
 
 void CGraphWnd::enterComment(Point p, const QPoint& globalPos) {

@@ -24,7 +24,7 @@ constexpr Choice<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv},   {"tn", OutputFormat::Tn},           {"json", OutputFormat::Json},
     {"info", OutputFormat::Info}, {"regions", OutputFormat::Regions},
 };
-constexpr Choice<int> kModels[] = {{"parallel", 0}, {"series", 1}, {"3-term", 2}};
+constexpr Choice<ModelKind> kModels[] = {{"parallel", Parallel}, {"series", Series}, {"3-term", ThreeTerm}};
 constexpr Choice<bool> kEacStates[] = {{"on", true}, {"off", false}};
 
 constexpr int kMinSize = 64;  // pixels of --size

@@ -7,6 +7,7 @@
 
 #include "data/Messages.h"
 #include "data/PlotMode.h"
+#include "data/Region.h"
 
 namespace tarvonel {
 
@@ -15,7 +16,7 @@ enum class OutputFormat { Csv, Tn, Json, Info, Regions };
 // One --region: keys that were given; the others keep the header region's values.
 struct RegionSpec {
     std::optional<int> end;  // 1-based last point
-    std::optional<int> model;
+    std::optional<ModelKind> model;
     std::optional<bool> eac;
     std::optional<std::string> mat1, mat2, x, wet, ill;
 };

@@ -44,7 +44,7 @@ void appendNumber(std::string& s, T v) {
     s.append(buf, res.ptr);
 }
 
-const char* modelKey(int model) {
+const char* modelKey(ModelKind model) {
     switch (model) {
     case 0: return "parallel";
     case 1: return "series";

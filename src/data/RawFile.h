@@ -96,7 +96,11 @@ inline double RawFile::etchCurrent() const { return commonField<float, &RecordLa
 inline double RawFile::measVoltage() const { return commonField<float, &RecordLayout::measVoltage>(); }
 inline double RawFile::measCurrent() const { return commonField<float, &RecordLayout::measCurrent>(); }
 inline double RawFile::omega() const { return commonField<float, &RecordLayout::omega>(); }
-inline double RawFile::frequency() const { return omega() * 0.15915497620314795; }
+// 1 / (2 x 3.141592): the profiler's own pi, cut to six decimals, so frequencies match
+// what its software showed.
+constexpr double kOneOverTwoPi = 0.15915497620314795;
+
+inline double RawFile::frequency() const { return omega() * kOneOverTwoPi; }
 
 inline std::complex<float> RawFile::admittanceV4() const {
     return detail::loadComplex<float>(recordV4_ + kRecordLayoutV4.admittance);

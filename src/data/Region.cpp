@@ -60,7 +60,7 @@ void RegionTable::clear() {
     capacity_ = 0;
 }
 
-const char* modelShortName(std::int32_t model) {
+const char* modelShortName(ModelKind model) {
     switch (model) {
     case Parallel: return "Parall";
     case Series: return "Series";
@@ -69,7 +69,7 @@ const char* modelShortName(std::int32_t model) {
     }
 }
 
-const char* modelName(std::int32_t model) {
+const char* modelName(ModelKind model) {
     switch (model) {
     case Parallel: return "Parallel";
     case Series: return "Series";

@@ -9,7 +9,7 @@ namespace tarvonel {
 enum ModelKind : std::int32_t { Parallel = 0, Series = 1, ThreeTerm = 2 };
 
 struct Region {
-    std::int32_t model = 0;
+    ModelKind model = Parallel;  // a header may hold any number here
     std::int32_t endPoint = 0;      // last point, inclusive, 0-based
     bool eac = false;
     char material1[8] = {};
@@ -58,8 +58,8 @@ private:
 };
 
 // Model names as the region table text prints them.
-const char* modelShortName(std::int32_t model);
+const char* modelShortName(ModelKind model);
 // Model names as the region bar and the batch tool show them.
-const char* modelName(std::int32_t model);
+const char* modelName(ModelKind model);
 
 } // namespace tarvonel

@@ -70,6 +70,12 @@ GraphView::GraphView(DataSet& data, AppState& state)
       data_(data),
       state_(state) {}
 
+DragEnd GraphView::releaseDrag(Canvas& dc) {
+    const DragEnd end = drag.release(dc, {*leftAxis, depthAxis});
+    if (end == DragEnd::Zoomed) invalidate();
+    return end;
+}
+
 void GraphView::invalidate() {
     if (host_) host_->invalidate();
 }

@@ -79,6 +79,9 @@ public:
     // Fits the depth axis and the concentration axis to the profile.
     void AutoScale();
 
+    // Ends a drag of the zoom or line tool; a zoom sets the axes and repaints.
+    DragEnd releaseDrag(Canvas& dc);
+
     // The axis a mode's row names; null for AxisId::None.
     Axis* axis(AxisId id);
 

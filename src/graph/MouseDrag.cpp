@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "graph/GraphView.h"
 
 namespace tarvonel {
 
@@ -10,11 +9,10 @@ Rect spannedRect(Point a, Point b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
 }
 
-void zoomToRect(GraphView& view, const Rect& zoomRect) {
+void zoomToRect(ZoomAxes axes, const Rect& zoomRect) {
     // Vertical axes take the lower end first: the bottom edge in device pixels.
-    view.leftAxis->setRangeFromPixels(zoomRect.bottom, zoomRect.top);
-    view.depthAxis.setRangeFromPixels(zoomRect.left, zoomRect.right);
-    view.invalidate();
+    axes.vertical.setRangeFromPixels(zoomRect.bottom, zoomRect.top);
+    axes.depth.setRangeFromPixels(zoomRect.left, zoomRect.right);
 }
 
 void MouseDrag::pressZoom(Point p) {
@@ -49,7 +47,7 @@ void MouseDrag::move(Canvas& dc, Point p, bool leftButtonDown) {
     }
 }
 
-DragEnd MouseDrag::release(Canvas& dc, GraphView& view) {
+DragEnd MouseDrag::release(Canvas& dc, ZoomAxes axes) {
     switch (state_) {
     case DragState::ZoomBox:
         state_ = DragState::Idle;
@@ -59,7 +57,7 @@ DragEnd MouseDrag::release(Canvas& dc, GraphView& view) {
             return DragEnd::ZoomDiscarded;
         }
         boxShown_ = false;  // the repaint asked for below takes it away
-        zoomToRect(view, zoomRect);
+        zoomToRect(axes, zoomRect);
         return DragEnd::Zoomed;
     case DragState::LineDrag:
         state_ = DragState::LineShown;

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "graph/Axis.h"
 #include "graph/Canvas.h"
 
 namespace tarvonel {
 
-class GraphView;
 
 enum class DragState : std::int32_t {
     Idle = 0,       // no drag, nothing temporary on screen
@@ -29,10 +29,15 @@ Rect spannedRect(Point a, Point b);
 // Whether a zoom rectangle is large enough to change the scales.
 inline bool isZoomRect(const Rect& r) { return r.width() >= kMinZoomPixels && r.height() >= kMinZoomPixels; }
 
-// The depth axis and the mode's left axis take the range under the rectangle (the log
-// axis widens it to whole decades); a right axis keeps its range. Then the view asks
-// for a full repaint.
-void zoomToRect(GraphView& view, const Rect& zoomRect);
+// The axes a zoom sets: the mode's left axis and the depth axis. A right axis keeps its
+// range.
+struct ZoomAxes {
+    Axis& vertical;
+    Axis& depth;
+};
+
+// Both axes take the range under the rectangle (the log axis widens it to whole decades).
+void zoomToRect(ZoomAxes axes, const Rect& zoomRect);
 
 // What a release did, so the window knows whether anything beyond the picture changed.
 enum class DragEnd {
@@ -53,8 +58,9 @@ public:
     void pressLine(Canvas& dc, Point p);
     // Pointer moved; only a move with the left button down changes a drag.
     void move(Canvas& dc, Point p, bool leftButtonDown);
-    // Left button released. A zoom box of 8 x 8 pixels or more sets the axes of view.
-    DragEnd release(Canvas& dc, GraphView& view);
+    // Left button released. A zoom box of 8 x 8 pixels or more sets the axes; the
+    // caller then repaints the whole graph.
+    DragEnd release(Canvas& dc, ZoomAxes axes);
     // The whole graph was drawn anew: nothing temporary is left on screen.
     void repainted() { state_ = DragState::Idle, boxShown_ = false; }
 

@@ -88,7 +88,7 @@ void ModulatedAdmittanceModel::computeImpedances() const {
     impedancesReady_ = true;
 }
 
-double ModulatedAdmittanceModel::workingCapacitanceOf(int model, float omega, std::complex<float> y0,
+double ModulatedAdmittanceModel::workingCapacitanceOf(ModelKind model, float omega, std::complex<float> y0,
                                                       float capacitance3Term) {
     switch (model) {
     case Parallel:
@@ -104,7 +104,7 @@ double ModulatedAdmittanceModel::workingCapacitanceOf(int model, float omega, st
     }
 }
 
-double ModulatedAdmittanceModel::modulationCapacitanceOf(int model, float omega, std::complex<float> y,
+double ModulatedAdmittanceModel::modulationCapacitanceOf(ModelKind model, float omega, std::complex<float> y,
                                                          float seriesResistance) {
     switch (model) {
     case Parallel:
@@ -125,17 +125,17 @@ double ModulatedAdmittanceModel::modulationCapacitanceOf(int model, float omega,
     }
 }
 
-double ModulatedAdmittanceModel::workingCapacitance(int model) const {
+double ModulatedAdmittanceModel::workingCapacitance(ModelKind model) const {
     if (model == Series && !impedancesReady_) computeImpedances();
     return workingCapacitanceOf(model, omega, admittances[0], capacitance3Term_);
 }
 
-double ModulatedAdmittanceModel::modulationCapacitance(int model, int k) const {
+double ModulatedAdmittanceModel::modulationCapacitance(ModelKind model, int k) const {
     if (model != Parallel && !impedancesReady_) computeImpedances();
     return modulationCapacitanceOf(model, omega, admittances[k], seriesResistance_);
 }
 
-double ModulatedAdmittanceModel::depletionDepth(int model) {
+double ModulatedAdmittanceModel::depletionDepth(ModelKind model) {
     double c = workingCapacitance(model);
     if (compensation.capturing())
         compensation.capture(c, modulationCapacitance(model, 1), modulationCapacitance(model, 2));
@@ -147,7 +147,7 @@ double ModulatedAdmittanceModel::depletionDepth(int model) {
     return depthOf(permittivity, c, area);
 }
 
-double ModulatedAdmittanceModel::concentration(int model) {
+double ModulatedAdmittanceModel::concentration(ModelKind model) {
     const bool subtracting = compensation.subtracting();
     const double area = subtracting ? illuminatedArea : wettedArea;
     double cb = modulationCapacitance(model, 1);
@@ -163,7 +163,7 @@ namespace {
 
 // One loop per model and compensation state, so that nothing inside it branches and the
 // Parallel loop can run several points per instruction.
-template <int Model, bool Active>
+template <ModelKind Model, bool Active>
 void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int first, int count, float* depth,
                  float* carriers) {
     const double area = Active ? m.illuminatedArea : m.wettedArea;
@@ -190,7 +190,7 @@ void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int
     }
 }
 
-template <int Model>
+template <ModelKind Model>
 void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int first, int count, float* depth,
                  float* carriers) {
     if (m.compensation.subtracting())
@@ -201,13 +201,13 @@ void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int
 
 } // namespace
 
-void ModulatedAdmittanceModel::evaluateBlock(int model, const ModulatedBlock& block, int first, int count,
+void ModulatedAdmittanceModel::evaluateBlock(ModelKind model, const ModulatedBlock& block, int first, int count,
                                              float* depth, float* carriers) const {
     switch (model) {
     case Parallel: evaluateRun<Parallel>(*this, block, first, count, depth, carriers); break;
     case Series: evaluateRun<Series>(*this, block, first, count, depth, carriers); break;
     case ThreeTerm: evaluateRun<ThreeTerm>(*this, block, first, count, depth, carriers); break;
-    default: evaluateRun<-1>(*this, block, first, count, depth, carriers); break;
+    default: evaluateRun<static_cast<ModelKind>(-1)>(*this, block, first, count, depth, carriers); break;
     }
 }
 

@@ -11,7 +11,11 @@
 
 namespace tarvonel {
 
+// W = eps * kDepthPermittivity / (C / A): eps0 = 8.85419e-14 F/cm times 10^4 um/cm, so
+// W comes out in um with A in cm^2 and C in F.
 constexpr double kDepthPermittivity = 8.85419e-10;
+// q * eps0 = 1.602192e-19 C * 8.85419e-12 F/m. With A in cm^2, C^3 / (dC/dV * eps * A^2 *
+// q * eps0) is in units of 1/100 cm^-3; the formulas' factor 100 makes it cm^-3.
 constexpr double kChargePermittivity = 1.4186112384480002e-30;
 inline const std::complex<double> kComplexOne(1.0, 0.0);
 
@@ -22,7 +26,7 @@ public:
     double capacitanceSlopeValue = 0;
     double electrolyteResistance = 0;
     double permittivity = 0;
-    int model = 0;
+    ModelKind model = Parallel;
     std::complex<double> admittance;
     std::complex<double> admittanceSlope;
 
@@ -125,22 +129,22 @@ public:
     void reset() { compensation.reset(); }
     void setRegion(const Region& region);
     void setPoint(const ModulatedPoint& point);
-    double depletionDepth(int model);
-    double concentration(int model);
+    double depletionDepth(ModelKind model);
+    double concentration(ModelKind model);
 
-    double workingCapacitance(int model) const;
+    double workingCapacitance(ModelKind model) const;
     // k = 1 gives Cb (low end of the step), k = 2 gives Ca (high end).
-    double modulationCapacitance(int model, int k) const;
+    double modulationCapacitance(ModelKind model, int k) const;
 
     // Points [first, count) of a block, all in the current region, with compensation
     // off or active (never armed: the capturing point goes through depletionDepth).
     // Gives exactly what depletionDepth and concentration give point by point.
-    void evaluateBlock(int model, const ModulatedBlock& block, int first, int count, float* depth,
+    void evaluateBlock(ModelKind model, const ModulatedBlock& block, int first, int count, float* depth,
                        float* carriers) const;
 
     // The formulas themselves, shared by the per-point and the block evaluation.
-    static double workingCapacitanceOf(int model, float omega, std::complex<float> y0, float capacitance3Term);
-    static double modulationCapacitanceOf(int model, float omega, std::complex<float> y, float seriesResistance);
+    static double workingCapacitanceOf(ModelKind model, float omega, std::complex<float> y0, float capacitance3Term);
+    static double modulationCapacitanceOf(ModelKind model, float omega, std::complex<float> y, float seriesResistance);
     static double depthOf(double permittivity, double c, double area) {
         return (permittivity * kDepthPermittivity) / (c / area);
     }

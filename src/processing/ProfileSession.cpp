@@ -47,7 +47,7 @@ bool ProfileSession::resetProfile(ProfileView& view) {
 
     const RawHeader& h = rawFile.header;
     Region region;
-    region.model = h.model;
+    region.model = static_cast<ModelKind>(h.model);
     region.endPoint = h.recordCount - 1;
     region.eac = h.eacFlag != 0;
     std::memcpy(region.material1, h.material1, sizeof region.material1 - 1);

@@ -76,7 +76,7 @@ bool RegionBarModel::storeRegion(Region& r, const MaterialTable& table, MessageS
         return false;
     }
     r.eac = eacChecked;
-    if (modelChecked >= 0) r.model = modelChecked;  // no button checked keeps the model
+    if (modelChecked >= 0) r.model = static_cast<ModelKind>(modelChecked);  // no button checked keeps the model
     return true;
 }
 

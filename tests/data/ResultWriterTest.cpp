@@ -25,7 +25,7 @@ struct Fixture {
         EXPECT_TRUE(file.open(writeTemp("writer.raw", v4Header("AlAs +0.300 GaAs") + std::string(72 * points, '\0'))));
         EXPECT_TRUE(file.readHeader(state, sink));
         Region r;
-        r.model = 1;
+        r.model = Series;
         r.endPoint = points - 1;
         std::strcpy(r.material1, "AlAs");
         std::strcpy(r.material2, "GaAs");
@@ -200,7 +200,7 @@ TEST(ResultWriter, FullDiskIsAFailureAndKeepsTheOldFile) {
 TEST(RegionTableText, LinesForAnyNumberOfRegions) {
     RegionTable t;
     Region r;
-    r.model = 1;
+    r.model = Series;
     r.endPoint = 149;
     r.eac = true;
     r.wettedArea = 0.1963;
@@ -213,7 +213,7 @@ TEST(RegionTableText, LinesForAnyNumberOfRegions) {
     RegionTable many;
     for (int k = 0; k < 40; ++k) {
         Region m;
-        m.model = k % 3;
+        m.model = static_cast<ModelKind>(k % 3);
         m.endPoint = 10 * k + 9;
         m.wettedArea = 12.5;
         many.append(m);

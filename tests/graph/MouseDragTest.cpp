@@ -17,7 +17,7 @@ protected:
     DragEnd zoomDrag(Point from, Point to) {
         view.drag.pressZoom(from);
         view.drag.move(dc, to, true);
-        return view.drag.release(dc, view);
+        return view.releaseDrag(dc);
     }
     std::vector<Rect> focusRects() const {
         std::vector<Rect> out;
@@ -115,7 +115,7 @@ TEST_F(MouseDragTest, ZoomLeavesTheRightAxisAlone) {
 
 TEST_F(MouseDragTest, PlainClickWithTheZoomToolChangesNothing) {
     view.drag.pressZoom({300, 300});
-    EXPECT_EQ(view.drag.release(dc, view), DragEnd::ZoomDiscarded);
+    EXPECT_EQ(view.releaseDrag(dc), DragEnd::ZoomDiscarded);
     EXPECT_TRUE(dc.calls.empty());  // no box was drawn, so none is removed
     EXPECT_EQ(view.depthAxis.max, 7.05);
     EXPECT_EQ(invalidations, 0);
@@ -141,7 +141,7 @@ TEST_F(MouseDragTest, LineIsDrawnByInversionInRedAndTheNextOneRemovesIt) {
     EXPECT_EQ(view.drag.state(), DragState::LineDrag);
     EXPECT_TRUE(dc.of(Op::Line).empty());  // a line to its own start has no pixel
     view.drag.move(dc, {200, 150}, true);
-    EXPECT_EQ(view.drag.release(dc, view), DragEnd::LineKept);
+    EXPECT_EQ(view.releaseDrag(dc), DragEnd::LineKept);
     EXPECT_EQ(view.drag.state(), DragState::LineShown);
     std::vector<Call> lines = dc.of(Op::Line);
     ASSERT_EQ(lines.size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(MouseDragTest, MovingALineRemovesItBeforeDrawingItAgain) {
 TEST_F(MouseDragTest, ZoomPressLeavesAShownLineUntilTheRepaint) {
     view.drag.pressLine(dc, {10, 10});
     view.drag.move(dc, {50, 50}, true);
-    view.drag.release(dc, view);
+    view.releaseDrag(dc);
     const std::size_t before = dc.of(Op::Line).size();
     view.drag.pressZoom({100, 100});
     EXPECT_EQ(view.drag.state(), DragState::ZoomBox);
@@ -196,13 +196,13 @@ TEST_F(MouseDragTest, RepaintEndsEveryDrag) {
     EXPECT_TRUE(dc.calls.empty());
     const double depthMax = view.depthAxis.max;
     invalidations = 0;
-    EXPECT_EQ(view.drag.release(dc, view), DragEnd::Nothing);
+    EXPECT_EQ(view.releaseDrag(dc), DragEnd::Nothing);
     EXPECT_EQ(view.depthAxis.max, depthMax);
     EXPECT_EQ(invalidations, 0);
 
     view.drag.pressLine(dc, {10, 10});
     view.drag.move(dc, {50, 50}, true);
-    view.drag.release(dc, view);
+    view.releaseDrag(dc);
     paint();
     EXPECT_EQ(view.drag.state(), DragState::Idle);
     // The next line finds nothing on screen to remove.

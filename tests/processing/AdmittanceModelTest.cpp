@@ -20,7 +20,7 @@ TEST(AdmittanceModel, CapacitanceOfEachModelRecoversTheCircuit) {
     const double w = 2 * M_PI * 3000, c0 = 2.5e-9, r = 150.0;
     struct Case {
         const char* name;
-        int model;
+        ModelKind model;
         double resistance;
         cd y;
     };
@@ -61,7 +61,7 @@ TEST(AdmittanceModel, SlopesFollowTheCapacitanceWithBias) {
     const double w = 2 * M_PI * 1000, r = 80.0;
     auto capacitor = [](double v) { return 1e-9 / std::sqrt(1.0 + v); };
     struct Case {
-        int model;
+        ModelKind model;
         double resistance;
         cd (*admittance)(double c, double w, double r);
     };
@@ -107,7 +107,7 @@ TEST(AdmittanceModel, UnknownModelKeepsThePreviousValues) {
     m.admittance = cd(0, 1e-5);
     m.admittanceSlope = cd(0, 1e-7);
     double c = m.capacitance(), dc = m.capacitanceSlope();
-    m.model = 7;
+    m.model = static_cast<ModelKind>(7);
     m.admittance = cd(0, 5e-5);
     EXPECT_EQ(m.capacitance(), c);
     EXPECT_EQ(m.capacitanceSlope(), dc);
@@ -178,7 +178,7 @@ TEST(ModulatedAdmittanceModel, SeriesAndThreeTermModels) {
     // capacitance is that capacitor.
     EXPECT_NEAR(m.modulationCapacitance(ThreeTerm, 1), 1.1e-9, 1e-14);
     EXPECT_NEAR(m.modulationCapacitance(ThreeTerm, 2), 0.9e-9, 1e-14);
-    EXPECT_EQ(m.workingCapacitance(9), 0.0);
+    EXPECT_EQ(m.workingCapacitance(static_cast<ModelKind>(9)), 0.0);
 }
 
 TEST(ModulatedAdmittanceModel, CompensationIsCapturedOnceAndStaysOn) {

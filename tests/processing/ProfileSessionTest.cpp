@@ -252,7 +252,7 @@ TEST(ProfileSession, Version4BlocksGiveThePointByPointResults) {
     // Long regions run through the evaluator a block at a time; every model, across
     // block boundaries and with compensation armed mid-file, must give exactly what
     // the evaluator gives point by point.
-    for (int model : {Parallel, Series, ThreeTerm}) {
+    for (ModelKind model : {Parallel, Series, ThreeTerm}) {
         SCOPED_TRACE(model);
         Session s;
         std::string bytes = v4Header("GaAs", model, 0.2, 0.15);

@@ -10,7 +10,7 @@ using namespace tarvonel::test;
 namespace {
 Region gaasRegion() {
     Region r;
-    r.model = 2;
+    r.model = ThreeTerm;
     std::strcpy(r.material1, "GaAs");
     std::strcpy(r.material2, "GaAs");
     r.wettedArea = 0.19625;
