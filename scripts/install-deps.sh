@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fontconfig
   xvfb xauth
   libcli11-dev nlohmann-json3-dev
+  cups printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything from scratch and runs every test: the
-# normal build, the same tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-# and a bounded run of each fuzzer over its seed corpus.
+# normal build, the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+# (both with a PDF print queue for the print tests), and a bounded run of each fuzzer
+# over its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,17 @@ root=build/ci
 rm -rf "$root"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+echo "== print queue"
+# A CUPS server of our own whose default destination is a PDF queue: the print tests
+# print through it and read back what comes out. Here they fail without it (elsewhere
+# they skip). A queue that was already running is left running.
+queue_was_running=0
+if scripts/print-queue.sh env >/dev/null 2>&1; then queue_was_running=1; fi
+queue_env=$(scripts/print-queue.sh start)
+eval "$queue_env"
+if [ "$queue_was_running" -eq 0 ]; then trap 'scripts/print-queue.sh stop' EXIT; fi
+export TARVONEL_REQUIRE_PRINT_QUEUE=1
 
 echo "== build and test (RelWithDebInfo)"
 cmake -S . -B "$root/dev" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVONEL_BUILD_TESTS=ON -DTARVONEL_BUILD_BENCH=ON
