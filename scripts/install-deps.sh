@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev
   fonts-dejavu-core fontconfig
-  xvfb xauth
+  xvfb xauth librsvg2-bin
   libcli11-dev nlohmann-json3-dev
   cups printer-driver-cups-pdf poppler-utils
 )

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPolygon>
 #include <QRect>
 #include <algorithm>
@@ -35,6 +37,25 @@ QRect rectFromEdges(int left, int top, int right, int bottom) {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// The part of the segment a-b inside r (Liang-Barsky), or nothing.
+std::optional<std::pair<QPointF, QPointF>> clipSegment(QPointF a, QPointF b, const QRectF& r) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return std::nullopt;  // parallel to this edge and outside it
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return std::nullopt;
+    }
+    return std::make_pair(QPointF(a.x() + t0 * dx, a.y() + t0 * dy), QPointF(a.x() + t1 * dx, a.y() + t1 * dy));
 }
 
 } // namespace
@@ -76,7 +97,8 @@ QFont toQFont(const LogFont& font, int deviceDpi) {
 
 QtCanvas::QtCanvas(QPainter& painter)
     : painter_(painter),
-      rasterOps_(painter.paintEngine() && painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+      rasterOps_(painter.paintEngine() && painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)),
+      softwareClip_(painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::SVG) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setBackgroundMode(Qt::TransparentMode);
@@ -96,9 +118,55 @@ int QtCanvas::deviceDpi() const {
 void QtCanvas::flush() {
     if (pending_.size() >= 2) {
         applyPenAndBrush();
-        painter_.drawPolyline(pending_.data(), static_cast<int>(pending_.size()));
+        if (clipsInSoftware())
+            drawClippedPolyline();
+        else
+            painter_.drawPolyline(pending_.data(), static_cast<int>(pending_.size()));
     }
     pending_.clear();
+}
+
+// The polyline cut at the clip's edges into the runs that lie inside it.
+void QtCanvas::drawClippedPolyline() {
+    QPolygonF run;
+    auto finishRun = [&] {
+        if (run.size() >= 2) painter_.drawPolyline(run);
+        run.clear();
+    };
+    for (std::size_t i = 1; i < pending_.size(); ++i) {
+        const auto part = clipSegment(QPointF(pending_[i - 1]), QPointF(pending_[i]), *clip_);
+        if (!part) {
+            finishRun();
+            continue;
+        }
+        if (run.isEmpty() || run.back() != part->first) {
+            finishRun();
+            run << part->first;
+        }
+        run << part->second;
+        // A segment cut short at its end leaves the clip there: the run ends with it.
+        if (part->second != QPointF(pending_[i])) finishRun();
+    }
+    finishRun();
+}
+
+bool QtCanvas::drawClippedShape(const QPainterPath& shape, bool outline) {
+    const QRectF bounds = shape.boundingRect().adjusted(-penWidth_, -penWidth_, penWidth_, penWidth_);
+    if (clip_->contains(bounds)) return false;
+    QPainterPath area;
+    area.addRect(*clip_);
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    if (painter_.brush().style() != Qt::NoBrush) painter_.drawPath(shape.intersected(area));
+    if (outline) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(std::max(1, penWidth_));
+        painter_.setBrush(toQColor(raster_ == RasterMode::Black ? kBlack : penColor_));
+        painter_.drawPath(stroker.createStroke(shape).intersected(area));
+    }
+    painter_.restore();
+    penDirty_ = true;
+    return true;
 }
 
 void QtCanvas::applyPenAndBrush() {
@@ -168,6 +236,11 @@ void QtCanvas::rectangle(int left, int top, int right, int bottom) {
     applyPenAndBrush();
     const QRect r = rectFromEdges(left, top, right, bottom);
     if (r.width() <= 0 || r.height() <= 0) return;
+    if (clipsInSoftware()) {
+        QPainterPath shape;
+        shape.addRect(QRectF(r.adjusted(0, 0, -1, -1)));
+        if (drawClippedShape(shape, true)) return;
+    }
     // Qt outlines one pixel beyond the width it is given.
     painter_.drawRect(r.adjusted(0, 0, -1, -1));
 }
@@ -177,6 +250,11 @@ void QtCanvas::ellipse(int left, int top, int right, int bottom) {
     applyPenAndBrush();
     const QRect r = rectFromEdges(left, top, right, bottom);
     if (r.width() <= 0 || r.height() <= 0) return;
+    if (clipsInSoftware()) {
+        QPainterPath shape;
+        shape.addEllipse(QRectF(r.adjusted(0, 0, -1, -1)));
+        if (drawClippedShape(shape, true)) return;
+    }
     painter_.drawEllipse(r.adjusted(0, 0, -1, -1));
 }
 
@@ -186,12 +264,19 @@ void QtCanvas::polygon(const Point* points, int count) {
     applyPenAndBrush();
     QPolygon poly(count);
     for (int i = 0; i < count; ++i) poly[i] = QPoint(points[i].x, points[i].y);
+    if (clipsInSoftware()) {
+        QPainterPath shape;
+        shape.addPolygon(QPolygonF(poly));
+        shape.closeSubpath();
+        if (drawClippedShape(shape, true)) return;
+    }
     painter_.drawPolygon(poly);
 }
 
 void QtCanvas::fillRect(const Rect& r, ColorRef color) {
     flush();
-    const QRect q = rectFromEdges(r.left, r.top, r.right, r.bottom);
+    QRect q = rectFromEdges(r.left, r.top, r.right, r.bottom);
+    if (clipsInSoftware()) q &= clip_->toAlignedRect();
     if (q.width() <= 0 || q.height() <= 0) return;
     painter_.fillRect(q, raster_ == RasterMode::Black ? QColor(Qt::black) : toQColor(color));
 }
@@ -233,8 +318,28 @@ void QtCanvas::textOut(int x, int y, std::string_view text) {
     painter_.save();
     painter_.translate(x, y);
     if (font_.escapement != 0) painter_.rotate(-font_.escapement / 10.0);
+    const QColor color = raster_ == RasterMode::Black ? QColor(Qt::black) : toQColor(textColor_);
+    if (clipsInSoftware()) {
+        // Text that reaches past the clip goes out as its outline, cut at the clip.
+        const QRectF box = painter_.transform().mapRect(QRectF(left, top, width, height));
+        if (!clip_->contains(box)) {
+            QPainterPath glyphs;
+            glyphs.addText(QPointF(left, top + fm.ascent()), qfont_, s);
+            QPainterPath area;
+            area.addRect(painter_.transform().inverted().mapRect(*clip_));
+            if (background_ == BackgroundMode::Opaque) {
+                QPainterPath back;
+                back.addRect(QRectF(left, top, width, height));
+                painter_.fillPath(back.intersected(area), Qt::white);
+            }
+            painter_.fillPath(glyphs.intersected(area), color);
+            painter_.restore();
+            penDirty_ = true;
+            return;
+        }
+    }
     if (background_ == BackgroundMode::Opaque) painter_.fillRect(QRect(left, top, width, height), Qt::white);
-    painter_.setPen(raster_ == RasterMode::Black ? QColor(Qt::black) : toQColor(textColor_));
+    painter_.setPen(color);
     painter_.drawText(QPoint(left, top + fm.ascent()), s);
     painter_.restore();
     penDirty_ = true;  // restore() brought back the painter's pen, not necessarily ours
@@ -264,12 +369,16 @@ void QtCanvas::drawCenteredLines(const Rect& r, std::string_view text) {
 
 void QtCanvas::setClipRect(const Rect& r) {
     flush();
-    painter_.setClipRect(QRect(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top)));
+    const QRect q(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    painter_.setClipRect(q);
+    // The pixels r covers, as coordinates: a line at x = right - 1 is the last inside.
+    clip_ = QRectF(q.left(), q.top(), std::max(0, q.width() - 1), std::max(0, q.height() - 1));
 }
 
 void QtCanvas::clearClip() {
     flush();
     painter_.setClipping(false);
+    clip_.reset();
 }
 
 void QtCanvas::setRasterMode(RasterMode mode) {

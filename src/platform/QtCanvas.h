@@ -6,13 +6,16 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "graph/Canvas.h"
 
 class QPainter;
+class QPainterPath;
 
 namespace tarvonel {
 
@@ -63,9 +66,17 @@ private:
     int deviceDpi() const;
     void applyPenAndBrush();
     void applyComposition();
+    // Where the device ignores clipping (SVG), the canvas clips what it draws itself.
+    bool clipsInSoftware() const { return softwareClip_ && clip_.has_value(); }
+    // A shape that only partly lies inside the clip: its fill and its outline, each cut
+    // to the clip, as filled paths. Returns false when the shape lies wholly inside.
+    bool drawClippedShape(const QPainterPath& shape, bool outline);
+    void drawClippedPolyline();
 
     QPainter& painter_;
     bool rasterOps_;  // false on SVG and PDF, which cannot invert what lies beneath
+    bool softwareClip_;  // the SVG generator ignores the painter's clip
+    std::optional<QRectF> clip_;  // the clip in pixel-centre coordinates, when one is set
 
     ColorRef penColor_ = kBlack;
     int penWidth_ = 1;
