@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,8 +40,9 @@ QImage drawToImage(const Scene& scene) {
 }
 
 QImage drawToSvgAndRasterise(const Scene& scene) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tarvonel-svgclip";
-    std::filesystem::create_directories(dir);
+    // Tests run in parallel processes: each gets a folder of its own.
+    static const QTemporaryDir temp;
+    const std::filesystem::path dir = temp.path().toStdString();
     static int count = 0;
     const std::string name = "scene" + std::to_string(++count);
     const std::string svg = (dir / (name + ".svg")).string(), png = (dir / (name + ".png")).string();
