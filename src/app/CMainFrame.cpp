@@ -159,7 +159,7 @@ void CMainFrame::buildMenus() {
                        cmd::ExportGraph});
 
     QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
-    addCommands(graph, {cmd::SetScale, cmd::AutoScale});
+    addCommands(graph, {cmd::SetScale, cmd::AutoScale, cmd::FitToData});
     addCommands(graph->addMenu(QStringLiteral("Features")), {cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard});
     addCommands(graph->addMenu(QStringLiteral("Style")), {cmd::Gridlines, cmd::PointStyle, cmd::Font});
     graph->addSeparator();

@@ -49,6 +49,7 @@ const Command kCommands[] = {
     // Graph
     {cmd::SetScale, "Set Scale", always, [](CMainFrame& f) { f.setScale(); }},
     {cmd::AutoScale, "Auto Scale", regions, [](CMainFrame& f) { f.graph().view().AutoScale(); }},
+    {cmd::FitToData, "Fit to Data\tCtrl+F", regions, [](CMainFrame& f) { f.graph().view().FitToData(); }},
     {cmd::DeleteComments, "Delete Comments", always, [](CMainFrame& f) { f.graph().deleteComments(); }},
     {cmd::Redraw, "Redraw", always, [](CMainFrame& f) { f.graph().redraw(); }},
     {cmd::CopyToClipboard, "Copy to Clipboard", always, [](CMainFrame& f) { f.graph().copyToClipboard(); }},
@@ -82,6 +83,7 @@ const Command kCommands[] = {
 
 const Accelerator kAccelerators[] = {
     {Qt::Key_F9, cmd::Gridlines},
+    {(Qt::CTRL | Qt::Key_F).toCombined(), cmd::FitToData},
     {Qt::Key_Left, cmd::PreviousPoint},
     {Qt::Key_Right, cmd::NextPoint},
 };

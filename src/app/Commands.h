@@ -19,6 +19,7 @@ constexpr int PrintGraph = 32774;
 constexpr int ExportGraph = 32802;  // the printed page to PDF or SVG, the picture to PNG
 constexpr int SetScale = 32776;
 constexpr int AutoScale = 32787;
+constexpr int FitToData = 32803;  // every axis of the mode to the visible points
 constexpr int DeleteComments = 32788;
 constexpr int Redraw = 32790;
 constexpr int CopyToClipboard = 32786;
@@ -62,7 +63,7 @@ const Command* findCommand(int id);
 
 // Keys bound to commands: F9, Left and Right.
 struct Accelerator {
-    int key;  // a Qt::Key
+    int key;  // a Qt::Key, with its modifiers
     int command;
 };
 std::span<const Accelerator> acceleratorTable();

@@ -153,6 +153,7 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
     request.height = o.renderHeight;
     request.mode = o.mode;
     request.gridlines = o.gridlines;
+    request.fit = o.fit;
     std::string error;
     const bool written = o.page ? renderPageToFile(request, session, title, error)
                                 : renderGraphToFile(request, session, error);

@@ -280,6 +280,7 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
               return {};
           });
     app.add_flag("--gridlines", o.gridlines, "draw gridlines");
+    app.add_flag("--fit", o.fit, "fit every axis of the mode to the data (Graph > Fit to Data)");
     app.add_flag("--page", o.page,
                  "with --render to a .pdf or .svg: the printed page layout\n"
                  "(A4, margins of 2 cm, title and region table)");

@@ -36,6 +36,7 @@ struct BatchOptions {
     int renderWidth = 800;
     int renderHeight = 600;
     bool gridlines = false;
+    bool fit = false;   // --render with every axis fitted to the data
     bool page = false;  // --render writes the printed page (.pdf or .svg)
     bool help = false;
     bool version = false;

@@ -473,6 +473,57 @@ void GraphView::resetView() {
     state_.regions.clear();
 }
 
+void GraphView::FitToData() {
+    const ProfilePoint* points = data_.points.get();
+    const std::int32_t count = points ? data_.pointCount : 0;
+    double depthMax = 0;
+    double concMin = HUGE_VAL, concMax = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ProfilePoint& p = points[i];
+        if (isHidden(p) || !std::isfinite(p.depth)) continue;
+        depthMax = std::max(depthMax, double(p.depth));
+        const double a = std::fabs(double(p.concentration));
+        if (a == 0.0 || !std::isfinite(a)) continue;
+        concMin = std::min(concMin, a);
+        concMax = std::max(concMax, a);
+    }
+    if (depthMax > 0) {
+        // As Auto Scale does: from the surface to a little beyond the deepest point.
+        depthAxis.min = 0;
+        depthAxis.max = depthMax + 0.1;
+    }
+    if (isLogNMode(plotMode)) {
+        if (concMax > 0) {
+            concentrationAxis.minExponent = static_cast<int>(std::floor(std::log10(concMin)));
+            concentrationAxis.maxExponent = static_cast<int>(std::floor(std::log10(concMax))) + 1;
+        }
+        invalidate();
+        return;
+    }
+    // Each value axis takes the values of every series drawn against it.
+    const ModeDrawing& mode = modeDrawing(plotMode);
+    for (AxisId id : {mode.left, mode.right}) {
+        auto* axisToFit = dynamic_cast<LinearAxis*>(axis(id));
+        if (!axisToFit) continue;
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (const SeriesSpec& series : mode.series) {
+            if (!series.value || series.axis != id) continue;
+            for (std::int32_t i = 0; i < count; ++i) {
+                if (isHidden(points[i]) || !std::isfinite(points[i].depth)) continue;
+                const double v = series.value(points[i]);
+                if (!std::isfinite(v)) continue;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        if (lo > hi) continue;  // nothing to fit to
+        const AxisRange range = fitLinearRange(lo, hi);
+        axisToFit->min = range.min;
+        axisToFit->max = range.max;
+    }
+    invalidate();
+}
+
 void GraphView::AutoScale() {
     const AutoScaleRange range = computeAutoScale(data_);
     depthAxis.min = range.depthMin;

@@ -78,6 +78,9 @@ public:
     void resetView();
     // Fits the depth axis and the concentration axis to the profile.
     void AutoScale();
+    // Fits every axis of the mode to the visible points: depth and concentration in the
+    // log-N modes, depth and the left and right value axes in the others.
+    void FitToData();
 
     // Ends a drag of the zoom or line tool; a zoom sets the axes and repaints.
     DragEnd releaseDrag(Canvas& dc);

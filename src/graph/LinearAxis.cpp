@@ -61,11 +61,35 @@ bool tickStepFor(double span, TickStep& step) {
     return false;
 }
 
+AxisRange fitLinearRange(double lo, double hi) {
+    if (!(lo <= hi)) std::swap(lo, hi);
+    if (lo == hi) {
+        const double half = lo == 0 ? 1.0 : std::fabs(lo) * 0.5;
+        return {lo - half, hi + half};
+    }
+    const double margin = (hi - lo) * 0.05;
+    const double paddedLo = lo - margin, paddedHi = hi + margin;
+    TickStep step{};
+    if (!tickStepFor(paddedHi - paddedLo, step)) return {paddedLo, paddedHi};
+    double min = std::floor(paddedLo / step.tick) * step.tick;
+    double max = std::ceil(paddedHi / step.tick) * step.tick;
+    // Whole ticks widen the span, which may ask for a coarser step; one more pass.
+    if (tickStepFor(max - min, step)) {
+        min = std::floor(paddedLo / step.tick) * step.tick;
+        max = std::ceil(paddedHi / step.tick) * step.tick;
+    }
+    return {min, max};
+}
+
 std::string formatFixedLabel(double value, int decimals) {
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return {};
-    return std::string(buf, end);
+    std::string text(buf, end);
+    // Ticks are summed step by step, so the zero tick may come out a hair below zero:
+    // a label that reads as zero shows no sign.
+    if (text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
+    return text;
 }
 
 LinearAxis::LinearAxis(AxisContext& context, AxisSide side, TickStyle tickStyle,

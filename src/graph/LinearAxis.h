@@ -18,6 +18,16 @@ struct TickStep {
 // ticks at all (below 0.000999, above 65535, or not a number).
 bool tickStepFor(double span, TickStep& step);
 
+// The range a linear axis takes to show values from lo to hi: a margin of 5 % of the
+// span on each side, widened to whole ticks of the step the span gets, so no value
+// sits on the frame. Equal values sit in the middle of a range of half their size (of
+// 1 for zero) on each side.
+struct AxisRange {
+    double min;
+    double max;
+};
+AxisRange fitLinearRange(double lo, double hi);
+
 // "%.*f" as the C locale writes it, whatever locale the toolkit has set.
 std::string formatFixedLabel(double value, int decimals);
 

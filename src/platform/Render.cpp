@@ -151,6 +151,7 @@ void prepareView(GraphView& view, const RenderRequest& request, RawFile* file) {
     // Reset and Reprocess end with Auto Scale; an empty graph keeps the start ranges.
     if (view.data().pointCount > 0) view.AutoScale();
     view.selectPlotMode(request.mode, file);
+    if (request.fit) view.FitToData();
 }
 
 } // namespace

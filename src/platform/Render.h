@@ -27,6 +27,7 @@ struct RenderRequest {
     int height = 600;
     PlotMode mode = PlotMode::LogNPoints;
     bool gridlines = false;
+    bool fit = false;  // every axis of the mode fitted to the data, as Graph > Fit to Data
     // Unset: COLORS Npoint and Ppoint of the session's INI file, as the window has them.
     std::optional<PointStyle> nStyle;
     std::optional<PointStyle> pStyle;

@@ -100,6 +100,7 @@ TEST(Commands, MenuTextsCarryTheirMnemonics) {
         {cmd::PageSetup, "Page &Setup..."}, {cmd::PrintGraph, "Print &Graph"}, {cmd::ExportGraph, "Export Graph..."},
         {modeCommand(PlotMode::VmIm), "Vm + Im"},
         {modeCommand(PlotMode::FlatBand), "Flat Band Pot."},            {cmd::PointStyle, "Point..."},  {cmd::Global, "Global"},
+        {cmd::FitToData, "Fit to Data\tCtrl+F"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(w.frame().commandAction(id)->text().toStdString(), text);
 }
@@ -182,6 +183,23 @@ TEST_F(Accelerators, F9SwitchesGridlines) {
     EXPECT_TRUE(w.frame().graph().repaintPending());
     key(Qt::Key_F9);
     EXPECT_FALSE(w.frame().graph().view().gridlines);
+}
+
+TEST_F(Accelerators, CtrlFFitsTheAxesOfTheMode) {
+    // I-etch starts at 0 to 5 mA/cm2; the file's etch currents are far below that.
+    ASSERT_TRUE(w.frame().runCommand(modeCommand(PlotMode::IEtch)));
+    const LinearAxis& axis = w.frame().graph().view().etchCurrentAxis;
+    const double before = axis.max;
+    QTest::keyClick(&w.frame().graph(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_NE(axis.max, before);
+    double lo = 1e300, hi = -1e300;
+    const DataSet& data = w.session().data;
+    for (int i = 0; i < data.pointCount; ++i) {
+        lo = std::min(lo, double(data.points[i].plotValue1));
+        hi = std::max(hi, double(data.points[i].plotValue1));
+    }
+    EXPECT_LT(axis.min, lo);
+    EXPECT_GT(axis.max, hi);
 }
 
 TEST_F(Accelerators, ArrowsStepThePointAndTheRegionFollows) {

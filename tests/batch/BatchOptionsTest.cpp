@@ -45,7 +45,7 @@ std::string describe(const BatchOptions& o) {
       << " mode=" << static_cast<int>(o.mode) << " ini=" << o.iniPath << " regions=" << o.regions.size()
       << " forceDepth=" << shown(o.forceDepth) << " resistance=" << shown(o.resistance) << " hide=";
     for (int n : o.hide) s << n << ',';
-    s << " render=" << o.renderPath << ' ' << o.renderWidth << 'x' << o.renderHeight << " gridlines=" << o.gridlines
+    s << " render=" << o.renderPath << ' ' << o.renderWidth << 'x' << o.renderHeight << " gridlines=" << o.gridlines << " fit=" << o.fit
       << " page=" << o.page << " help=" << o.help << " version=" << o.version;
     return s.str();
 }
@@ -91,6 +91,7 @@ TEST(BatchOptions, EachOptionSetsItsOwnField) {
         {{"--size=64x16384", "--render=g.png"},
          [](BatchOptions& e) { e.renderPath = "g.png"; e.renderWidth = 64; e.renderHeight = 16384; }},
         {{"--gridlines", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.gridlines = true; }},
+        {{"--fit", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.fit = true; }},
         {{"--page", "--render", "p.PDF", "in.raw"},
          [](BatchOptions& e) { e.input = "in.raw"; e.renderPath = "p.PDF"; e.page = true; }},
         {{"--render", "p.svg", "--page"}, [](BatchOptions& e) { e.renderPath = "p.svg"; e.page = true; }},
@@ -258,6 +259,6 @@ TEST(BatchOptions, UsageListsTheNamesTheParserTakes) {
     for (PlotMode mode : allModes()) EXPECT_NE(usage.find(plotModeInfo(mode).optionName), std::string::npos) << plotModeInfo(mode).optionName;
     for (const char* option : {"-o, --output PATH", "-f, --format FMT", "-m, --mode MODE", "--ini PATH", "--region SPEC",
                                "--force-depth UM", "--resistance OHMS", "--hide N", "--render PATH", "--size WxH",
-                               "--gridlines", "--page", "-h, --help", "--version", "Exit status:"})
+                               "--gridlines", "--fit", "--page", "-h, --help", "--version", "Exit status:"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

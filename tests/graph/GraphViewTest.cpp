@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graph/GraphView.h"
+#include "graph/AxisTestSupport.h"
 #include "graph/RecordingCanvas.h"
 
 namespace tarvonel::test {
@@ -529,6 +532,50 @@ TEST_F(GraphViewTest, AutoScaleFitsDepthAndConcentration) {
     EXPECT_EQ(view.concentrationAxis.maxExponent, 19);
     EXPECT_GT(invalidations, before);
     EXPECT_EQ(view.etchCurrentAxis.max, 5);  // linear value axes untouched
+}
+
+TEST_F(GraphViewTest, FitToDataFitsBothValueAxesOfTheModeToTheVisiblePoints) {
+    // Vm + Im: the voltage (value 2) on the left, the current (value 1) on the right.
+    setPoints({{0.1f, 1e17f, 0.02f, -1.2f},
+               {0.5f, 1e17f, 0.03f, -0.8f},
+               {kHiddenDepth, 1e17f, 9.0f, 40.0f},  // hidden: left out
+               {1.5f, 1e17f, 0.01f, -1.0f}});
+    view.selectPlotMode(PlotMode::VmIm, nullptr);
+    const int before = invalidations;
+    view.FitToData();
+    EXPECT_GT(invalidations, before);
+    EXPECT_EQ(view.depthAxis.min, 0);
+    EXPECT_NEAR(view.depthAxis.max, 1.6, 1e-6);
+    for (const auto& [axis, lo, hi] : {std::tuple{&view.measVoltageAxis, -1.2, -0.8},
+                                       std::tuple{&view.measCurrentAxis, 0.01, 0.03}}) {
+        SCOPED_TRACE(axis->title);
+        EXPECT_LT(axis->min, lo);  // the extremes lie inside, off the frame
+        EXPECT_GT(axis->max, hi);
+        EXPECT_LT(axis->max - axis->min, (hi - lo) * 2);  // and the range is not slack
+    }
+}
+
+TEST_F(GraphViewTest, FitToDataPutsAConstantSeriesInTheMiddle) {
+    // R-series of a file whose Rs is 35 ohms throughout: below the start range of 50.
+    setPoints({{0.1f, 1e17f, 35.0f}, {0.2f, 1e17f, 35.0f}, {0.3f, 1e17f, 35.0f}});
+    view.selectPlotMode(PlotMode::RSeries, nullptr);
+    view.FitToData();
+    EXPECT_DOUBLE_EQ((view.seriesResistanceAxis.min + view.seriesResistanceAxis.max) / 2, 35.0);
+    EXPECT_GT(view.seriesResistanceAxis.max - view.seriesResistanceAxis.min, 1.0);
+    paint();  // the line lies inside the frame, away from its edges
+    const std::vector<Segment> lines = segments(dc);
+    const int middle = (kPlot.top + kPlot.bottom) / 2;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const Segment& s) {
+        return std::abs(s.from.y - middle) <= 1 && s.from.y == s.to.y && s.to.x - s.from.x > 100;
+    }));
+}
+
+TEST_F(GraphViewTest, FitToDataInALogNModeFitsTheVisibleProfile) {
+    setPoints({{0.2f, 3e14f}, {3.27f, -5e18f}, {kHiddenDepth, 1e12f}});
+    view.FitToData();
+    EXPECT_EQ(view.concentrationAxis.minExponent, 14);  // the hidden 1e12 is left out
+    EXPECT_EQ(view.concentrationAxis.maxExponent, 19);
+    EXPECT_NEAR(view.depthAxis.max, 3.37, 1e-6);
 }
 
 TEST_F(GraphViewTest, AutoScaleOfAnEmptyProfileDrawsNoConcentrationLabels) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,7 +77,11 @@ TEST(FixedLabel, WritesPrintfFixedTextWithAPoint) {
     EXPECT_EQ(formatFixedLabel(-4, 0), "-4");
     EXPECT_EQ(formatFixedLabel(0.0125, 3), "0.013");  // correctly rounded, like printf
     EXPECT_EQ(formatFixedLabel(2.0000000000000004, 1), "2.0");
-    EXPECT_EQ(formatFixedLabel(-5.551115123125783e-17, 1), "-0.0");  // printf keeps the sign
+    // A tick summed to a hair below zero is labelled zero, without a sign.
+    EXPECT_EQ(formatFixedLabel(-5.551115123125783e-17, 1), "0.0");
+    EXPECT_EQ(formatFixedLabel(-0.0, 0), "0");
+    EXPECT_EQ(formatFixedLabel(-0.004, 2), "0.00");
+    EXPECT_EQ(formatFixedLabel(-0.005001, 2), "-0.01");
 }
 
 // One label as drawn: its text and anchor.
@@ -117,6 +123,39 @@ TEST_F(LinearAxisDraw, VoltageAxisLabelsEvenVoltsWithALineAcrossAtZero) {
         else
             EXPECT_EQ(s, (Segment{{104, s.from.y}, {100, s.from.y}}));  // inward from the left edge
     }
+}
+
+TEST(FitLinearRange, PadsToWholeTicksAndCentresEqualValues) {
+    struct Case {
+        double lo, hi;
+    };
+    for (const Case& c : {Case{35, 35}, Case{0, 0}, Case{-2, -2}, Case{0.01, 0.03}, Case{-1.2, -0.8},
+                          Case{12.5, 367.0}, Case{0.0251, 0.0329}, Case{3, 1}}) {
+        SCOPED_TRACE(std::to_string(c.lo) + " .. " + std::to_string(c.hi));
+        const AxisRange r = fitLinearRange(c.lo, c.hi);
+        const double lo = std::min(c.lo, c.hi), hi = std::max(c.lo, c.hi);
+        EXPECT_LT(r.min, lo);
+        EXPECT_GT(r.max, hi);
+        if (lo == hi) {
+            EXPECT_DOUBLE_EQ((r.min + r.max) / 2, lo);
+            continue;
+        }
+        // On whole ticks of the step the range gets, and not far beyond the values.
+        TickStep step{};
+        ASSERT_TRUE(tickStepFor(r.max - r.min, step));
+        EXPECT_NEAR(std::remainder(r.min, step.tick), 0.0, step.tick * 1e-9);
+        EXPECT_NEAR(std::remainder(r.max, step.tick), 0.0, step.tick * 1e-9);
+        EXPECT_LT(r.max - r.min, (hi - lo) * 2.5);
+    }
+}
+
+TEST_F(LinearAxisDraw, CurrentAxisLabelsZeroWithoutASign) {
+    // -0.5 plus 0.1 five times lands a hair below zero.
+    LinearAxis axis(ctx, AxisSide::Right, TickStyle::OwnSide, "I meas (mA/cm\xB2)", -0.5, 0.5, false);
+    axis.draw(dc);
+    const std::vector<std::string> texts = labelTexts(dc);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "0.0"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "-0.0"), texts.end());
 }
 
 TEST_F(LinearAxisDraw, DepthAxisTicksBothEdgesWithOneDecimal) {
