@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <cstdint>
+#include <limits>
 
 #include "app/AppText.h"
 #include "app/Commands.h"
@@ -14,14 +16,19 @@ namespace tarvonel {
 
 namespace {
 
-QLabel* makeReadout(QWidget* parent, int minimumChars) {
+// A readout wide enough for its widest text, frame and a character of air included.
+QLabel* makeReadout(QWidget* parent, const QString& widest) {
     auto* label = new QLabel(parent);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * minimumChars);
+    const QFontMetrics fm = label->fontMetrics();
+    label->setMinimumWidth(fm.horizontalAdvance(widest) + 2 * label->frameWidth() + fm.averageCharWidth());
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+// The largest point number a file can have: its record count is a 32-bit signed number.
+const QString kWidestPoint = QString::number(std::numeric_limits<std::int32_t>::max());
 
 } // namespace
 
@@ -59,16 +66,16 @@ CFunctionBar::CFunctionBar(QWidget* parent)
     auto [cursor, cursorRow] = group();
     cursorRow->addWidget(new QLabel(QStringLiteral("Cursor Coordinates"), cursor));
     for (QLabel*& readout : cursor_) {
-        readout = makeReadout(cursor, 16);
+        readout = makeReadout(cursor, QStringLiteral("X= 99.999 \u00B5m"));
         cursorRow->addWidget(readout);
     }
 
     auto [place, placeRow] = group();
     placeRow->addWidget(new QLabel(QStringLiteral("Region"), place));
-    region_ = makeReadout(place, 5);
+    region_ = makeReadout(place, QStringLiteral("99999"));
     placeRow->addWidget(region_);
     placeRow->addWidget(new QLabel(QStringLiteral("Point"), place));
-    point_ = makeReadout(place, 7);
+    point_ = makeReadout(place, kWidestPoint);
     placeRow->addWidget(point_);
 
     checkFunction(MouseFunction::NoFunction);

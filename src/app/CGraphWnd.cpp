@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -93,6 +94,11 @@ void CGraphWnd::repaintBacking() {
     QtCanvas canvas(painter);
     view_.paint(canvas, Rect{0, 0, logical.width(), logical.height()});
     canvas.flush();
+    // A new mode or new scales change what lies under the pointer: the readouts follow
+    // now, not at the next move of the mouse.
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    emit cursorReadoutChanged(rect().contains(pointer) ? cursorReadoutAt(view_, Point{pointer.x(), pointer.y()})
+                                                       : CursorReadout{});
 }
 
 void CGraphWnd::paintEvent(QPaintEvent*) {

@@ -1,6 +1,8 @@
 // The command table at work in the real window: which items the menus offer in each
 // state of the program, the accelerators, the plot-mode marks and the bar buttons.
 
+#include <cstdint>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -152,6 +154,21 @@ TEST(Commands, FunctionButtonsSelectTheMouseFunction) {
         QAbstractButton* b = bar.functionButton(static_cast<MouseFunction>(k));
         EXPECT_EQ(b->toolTip().toStdString(), tips[k]);
         EXPECT_FALSE(b->icon().isNull());
+    }
+}
+
+TEST(FunctionBar, PointReadoutHoldsTheLargestPointNumber) {
+    Window w;
+    w.frame().resize(1024, 700);
+    w.frame().show();
+    CFunctionBar& bar = w.frame().functionBar();
+    for (int point : {100000, 1000000, std::numeric_limits<std::int32_t>::max()}) {
+        SCOPED_TRACE(point);
+        bar.setPointReadout(point);
+        QApplication::processEvents();
+        QLabel* label = bar.pointReadout();
+        const int text = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LT(text, label->contentsRect().width());  // with room to spare on both sides
     }
 }
 

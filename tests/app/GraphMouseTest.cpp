@@ -188,6 +188,13 @@ TEST_F(GraphMouse, ReadoutsCoverThePlotAndItsFrameLinesOnly) {
     EXPECT_EQ(readout(1).rfind("Vm= ", 0), 0u) << readout(1);
     EXPECT_EQ(readout(2).rfind("Im= ", 0), 0u) << readout(2);
     release(corner + QPoint(3, 3));
+
+    // Another mode: the readouts of the previous one go at the repaint, without waiting
+    // for the mouse to move.
+    w.frame().runCommand(modeCommand(PlotMode::IEtch));
+    graph().picture();
+    EXPECT_EQ(readout(1).rfind("Vm= ", 0), std::string::npos) << readout(1);
+    EXPECT_EQ(readout(2), "");
 }
 
 // The comment box as the user fills it: keys typed into its edit line.
