@@ -42,10 +42,12 @@ std::vector<LinearAxis*> linearAxes(GraphView& g) {
 // the edit already done.
 class EditStep : public QUndoCommand {
 public:
-    EditStep(const QString& text, EditHistory& history, EditState before, EditState after)
-        : QUndoCommand(text), history_(history), before_(std::move(before)), after_(std::move(after)) {}
+    EditStep(const QString& text, EditHistory& history, EditState before, EditState after,
+             std::vector<HiddenDepth> depths)
+        : QUndoCommand(text), history_(history), before_(std::move(before)), after_(std::move(after)),
+          depths_(std::move(depths)) {}
 
-    void undo() override { history_.restore(before_); }
+    void undo() override { history_.restore(before_, depths_); }
     void redo() override {
         if (done_) history_.restore(after_);
         done_ = true;
@@ -54,6 +56,7 @@ public:
 private:
     EditHistory& history_;
     EditState before_, after_;
+    std::vector<HiddenDepth> depths_;
     bool done_ = false;
 };
 
@@ -111,19 +114,36 @@ EditState EditHistory::capture() const {
 
 void EditHistory::record(const QString& text, const std::function<void()>& edit) {
     EditState before = capture();
+    // Hide Point hides the current point; its depth is kept so that undoing the step
+    // needs no recompute of the whole profile.
+    const DataSet& d = session_.data;
+    const std::int32_t current = session_.state.currentPoint;
+    const bool currentShown = current >= 0 && current < d.pointCount && !isHidden(d.points[current]);
+    const HiddenDepth currentDepth{current, currentShown ? d.points[current].depth : 0.0f};
     edit();
     EditState after = capture();
-    if (!sameState(before, after)) stack_.push(new EditStep(text, *this, std::move(before), std::move(after)));
+    if (sameState(before, after)) return;
+    std::vector<HiddenDepth> depths;
+    if (currentShown && sameParameters(before.computed, after.computed) &&
+        std::binary_search(after.hidden.begin(), after.hidden.end(), current))
+        depths.push_back(currentDepth);
+    stack_.push(new EditStep(text, *this, std::move(before), std::move(after), std::move(depths)));
 }
 
-void EditHistory::restore(const EditState& e) {
+void EditHistory::restore(const EditState& e, const std::vector<HiddenDepth>& depths) {
     AppState& s = session_.state;
     DataSet& d = session_.data;
     // The profile is recomputed when it was computed with other parameters, or when a
-    // point hidden now must show again: a hidden point has lost its depth.
+    // point hidden now must show again and its depth was not kept: a hidden point has
+    // lost its depth.
     bool recompute = !sameParameters(e.computed, computed_);
-    for (std::int32_t i = 0; i < d.pointCount && !recompute; ++i)
-        if (isHidden(d.points[i]) && !std::binary_search(e.hidden.begin(), e.hidden.end(), i)) recompute = true;
+    std::vector<HiddenDepth> shown;
+    for (std::int32_t i = 0; i < d.pointCount && !recompute; ++i) {
+        if (!isHidden(d.points[i]) || std::binary_search(e.hidden.begin(), e.hidden.end(), i)) continue;
+        const auto kept = std::find_if(depths.begin(), depths.end(), [i](const HiddenDepth& h) { return h.point == i; });
+        if (kept == depths.end()) recompute = true;
+        else shown.push_back(*kept);
+    }
     if (recompute) {
         s.regions.clear();
         for (const Region& r : e.computed.regions) s.regions.append(r);
@@ -133,6 +153,11 @@ void EditHistory::restore(const EditState& e) {
         session_.buildRegionTableText();
         session_.recomputeProfile();
         computed_ = e.computed;
+    } else {
+        for (const HiddenDepth& h : shown) {
+            d.points[h.point].depth = h.depth;
+            ++d.visibleCount;
+        }
     }
     std::vector<std::int32_t> numbers;
     for (std::int32_t i : e.hidden) numbers.push_back(i + 1);

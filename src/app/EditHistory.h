@@ -54,6 +54,13 @@ struct EditState {
 
 bool sameState(const EditState& a, const EditState& b);
 
+// A point an edit hid, with the depth it had: undoing the edit shows it again without
+// a recompute.
+struct HiddenDepth {
+    std::int32_t point = 0;
+    float depth = 0;
+};
+
 class EditHistory {
 public:
     // view reloads the region bar and the readouts and repaints.
@@ -71,7 +78,8 @@ public:
     void clear();
 
     EditState capture() const;
-    void restore(const EditState& state);
+    // Returns to state; the depths are those of points hidden now that it shows.
+    void restore(const EditState& state, const std::vector<HiddenDepth>& depths = {});
 
 private:
     ComputeParameters currentParameters() const;

@@ -314,3 +314,18 @@ TEST_F(EditHistoryTest, ARecipeTheWindowCannotUseChangesNothing) {
         EXPECT_EQ(undoText(), "&Undo Insert Region\tCtrl+Z");  // no step for it
     }
 }
+
+TEST_F(EditHistoryTest, UndoingHidePointShowsThePointWithoutARecompute) {
+    stepTo(6);
+    const std::string before = session();
+    popup("Hide");
+    const std::string after = session();
+    ASSERT_NE(after, before);
+    // With the records out of reach a recompute would fail and say so.
+    w.session().rawFile.close();
+    ASSERT_TRUE(w.choose(cmd::Undo));
+    EXPECT_EQ(session(), before);
+    ASSERT_TRUE(w.choose(cmd::Redo));
+    EXPECT_EQ(session(), after);
+    EXPECT_TRUE(w.sink.messages.empty());
+}
