@@ -247,8 +247,9 @@ void CMainFrame::fileOpen() {
 
 bool CMainFrame::openRawFile(const std::string& path) {
     const bool ok = session_.openRawFile(path, *this);
-    // Another file, another history; a file that did not open leaves the old one.
-    if (ok) history_->clear();
+    // Another file, another history. A file that could not be opened leaves the old
+    // file and its history; one whose header was refused has emptied the regions.
+    if (ok || session_.state.regions.empty()) history_->clear();
     graph_->setFocus();
     return ok;
 }

@@ -243,10 +243,19 @@ TEST_F(EditHistoryTest, WhatChangesNothingIsNoStepAndAnotherFileStartsAfresh) {
     stepTo(4);
     popup("Insert New");
     EXPECT_TRUE(w.enabledInMenu(cmd::Undo));
+    // A file that cannot be opened leaves the open one, and its history, as they were.
+    EXPECT_FALSE(w.frame().openRawFile((w.dir / "missing.raw").string()));
+    EXPECT_EQ(undoText(), "&Undo Insert Region\tCtrl+Z");
     ASSERT_TRUE(open("nine.raw", ninePoints()));
     EXPECT_FALSE(w.enabledInMenu(cmd::Undo));
     EXPECT_FALSE(w.enabledInMenu(cmd::Redo));
     EXPECT_EQ(undoText(), "&Undo\tCtrl+Z");
+
+    // A refused header empties the regions: nothing of the last file may come back.
+    stepTo(4);
+    popup("Insert New");
+    EXPECT_FALSE(open("bad.raw", "not a profiler file at all"));
+    EXPECT_FALSE(w.enabledInMenu(cmd::Undo));
 }
 
 TEST_F(EditHistoryTest, RecipeRoundTripThroughTheWindowAndTheBatchTool) {
