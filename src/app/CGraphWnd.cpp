@@ -139,6 +139,14 @@ int CGraphWnd::runDialog(QDialog& dialog) {
     return result;
 }
 
+void CGraphWnd::runEdit(const QString& name, const std::function<void()>& edit) {
+    if (editRunner_) {
+        editRunner_(name, edit);
+    } else {
+        edit();
+    }
+}
+
 // ---- the mouse -----------------------------------------------------------------------
 
 void CGraphWnd::mousePressEvent(QMouseEvent* event) {
@@ -182,8 +190,9 @@ void CGraphWnd::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const DragState state = view_.drag.state();
-    if (state == DragState::ZoomBox || state == DragState::LineDrag)
-        drawOnPicture([this](Canvas& dc) { view_.releaseDrag(dc); });
+    const auto release = [this] { drawOnPicture([this](Canvas& dc) { view_.releaseDrag(dc); }); };
+    if (state == DragState::ZoomBox) runEdit(QStringLiteral("Zoom"), release);
+    else if (state == DragState::LineDrag) release();
 }
 
 void CGraphWnd::enterComment(Point p, const QPoint& globalPos) {
@@ -198,7 +207,8 @@ void CGraphWnd::enterComment(Point p, const QPoint& globalPos) {
     box.move(at);
     if (runDialog(box) == QDialog::Accepted) {
         const std::string text = toCp1252(box.text());
-        drawOnPicture([this, p, &text](Canvas& dc) { view_.addComment(dc, p, text); });
+        runEdit(QStringLiteral("Add Comment"),
+                [&] { drawOnPicture([this, p, &text](Canvas& dc) { view_.addComment(dc, p, text); }); });
     }
     // One comment per choice of the tool, whatever became of it.
     mouseFunction_ = MouseFunction::NoFunction;

@@ -44,6 +44,10 @@ public:
     using MenuRunner = std::function<QAction*(QMenu&, const QPoint& globalPos)>;
     void setDialogRunner(DialogRunner runner) { dialogRunner_ = std::move(runner); }
     void setMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
+    // How an edit made with the mouse (a zoom, a new comment) runs as one undo step
+    // named name; run directly when not set.
+    using EditRunner = std::function<void(const QString& name, const std::function<void()>& edit)>;
+    void setEditRunner(EditRunner runner) { editRunner_ = std::move(runner); }
 
     // GraphViewHost: requests a full repaint, which runs when the event loop next
     // paints, so a command that changes several things is drawn once, complete.
@@ -100,6 +104,7 @@ private:
     void enterComment(Point p, const QPoint& globalPos);
     void showRegionPopup(const QPoint& globalPos);
     int runDialog(QDialog& dialog);
+    void runEdit(const QString& name, const std::function<void()>& edit);
 
     ProfileSession& session_;
     GraphView view_;
@@ -109,6 +114,7 @@ private:
     MouseFunction mouseFunction_ = MouseFunction::NoFunction;
     DialogRunner dialogRunner_;
     MenuRunner menuRunner_;
+    EditRunner editRunner_;
 };
 
 } // namespace tarvonel

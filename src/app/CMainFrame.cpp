@@ -25,6 +25,7 @@
 #include "app/CRegionBar.h"
 #include "app/CSetScaleDlg.h"
 #include "app/Commands.h"
+#include "app/EditHistory.h"
 #include "app/Resources.h"
 #include "data/Messages.h"
 #include "data/ResultWriter.h"
@@ -32,6 +33,7 @@
 #include "platform/PagePrint.h"
 #include "platform/PrinterPrint.h"
 #include "platform/Render.h"
+#include "processing/RecipeApply.h"
 
 namespace tarvonel {
 
@@ -50,6 +52,9 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
     setWindowTitle(QStringLiteral("Reprocessing [empty]"));
     graph_->view().resetView();
     session_.state.regions.clear();
+    history_ = std::make_unique<EditHistory>(session_, graph_->view(), *this);
+    // The zoom and a new comment are steps of their own.
+    graph_->setEditRunner([this](const QString& name, const std::function<void()>& edit) { history_->record(name, edit); });
 
     functionBar_ = new CFunctionBar(this);
     functionBar_->checkFunction(MouseFunction::NoFunction);
@@ -115,6 +120,8 @@ bool CMainFrame::isCommandEnabled(int id) const {
     case Enabling::StreamOpen: return session_.rawFile.isOpen();
     case Enabling::RegionsNotEmpty: return !session_.state.regions.empty();
     case Enabling::Version4: return session_.state.version == 4;
+    case Enabling::CanUndo: return history_->stack().canUndo();
+    case Enabling::CanRedo: return history_->stack().canRedo();
     }
     return false;
 }
@@ -122,7 +129,13 @@ bool CMainFrame::isCommandEnabled(int id) const {
 bool CMainFrame::runCommand(int id) {
     const Command* c = findCommand(id);
     if (!c || !c->handler || !isCommandEnabled(id)) return false;
-    c->handler(*this);
+    if (const char* step = editStepName(id)) {
+        QString name = QString::fromLatin1(step);
+        if (id == cmd::PointHide) name += QStringLiteral(" %1").arg(session_.state.currentPoint + 1);
+        history_->record(name, [this, c] { c->handler(*this); });
+    } else {
+        c->handler(*this);
+    }
     // A mode item checks itself when clicked; the mark must show the mode in force.
     markPlotMode(static_cast<int>(graph_->view().plotMode));
     return true;
@@ -155,8 +168,14 @@ void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
 
 void CMainFrame::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::PageSetup, cmd::PrintGraph,
-                       cmd::ExportGraph});
+    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::SaveRecipe, cmd::ApplyRecipe,
+                       kSeparator, cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    addCommands(edit, {cmd::Undo, cmd::Redo});
+    connect(&history_->stack(), &QUndoStack::indexChanged, this, &CMainFrame::nameEditSteps);
+    connect(&history_->stack(), &QUndoStack::cleanChanged, this, &CMainFrame::nameEditSteps);
+    nameEditSteps();
 
     QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
     addCommands(graph, {cmd::SetScale, cmd::AutoScale, cmd::FitToData});
@@ -176,6 +195,18 @@ void CMainFrame::buildMenus() {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommands(help, {cmd::Version, cmd::Instructions});
+    updateCommandStates();
+}
+
+void CMainFrame::nameEditSteps() {
+    // "Undo Insert Region", or the bare word when there is nothing to undo.
+    const QUndoStack& stack = history_->stack();
+    const auto name = [](int id, bool can, const QString& step, const char* keys) {
+        const QString word = QString::fromLatin1(findCommand(id)->text);
+        return (can ? word + QLatin1Char(' ') + step : word) + QLatin1Char('\t') + QLatin1String(keys);
+    };
+    if (QAction* a = commandAction(cmd::Undo)) a->setText(name(cmd::Undo, stack.canUndo(), stack.undoText(), "Ctrl+Z"));
+    if (QAction* a = commandAction(cmd::Redo)) a->setText(name(cmd::Redo, stack.canRedo(), stack.redoText(), "Ctrl+Y"));
     updateCommandStates();
 }
 
@@ -216,6 +247,9 @@ void CMainFrame::fileOpen() {
 
 bool CMainFrame::openRawFile(const std::string& path) {
     const bool ok = session_.openRawFile(path, *this);
+    // Another file, another history. A file that could not be opened leaves the old
+    // file and its history; one whose header was refused has emptied the regions.
+    if (ok || session_.state.regions.empty()) history_->clear();
     graph_->setFocus();
     return ok;
 }
@@ -351,9 +385,64 @@ void CMainFrame::runGlobalDialog() {
     runDialog(dialog);
 }
 
-void CMainFrame::reset() { session_.resetProfile(*this); }
+void CMainFrame::reset() {
+    // The file read again from its header: the edits made on it are gone for good.
+    session_.resetProfile(*this);
+    history_->clear();
+}
 
-void CMainFrame::reprocess() { session_.reprocessProfile(*this); }
+void CMainFrame::reprocess() {
+    session_.reprocessProfile(*this);
+    history_->profileComputed();
+}
+
+void CMainFrame::undo() { history_->stack().undo(); }
+
+void CMainFrame::redo() { history_->stack().redo(); }
+
+namespace {
+
+// A chosen name without an extension gets ".json".
+std::string recipePath(const QString& chosen) {
+    const QFileInfo info(chosen);
+    return localPath(info.suffix().isEmpty() ? chosen + QStringLiteral(".json") : chosen);
+}
+
+const QString kRecipeFilter = QStringLiteral("Recipes (*.json)");
+
+} // namespace
+
+void CMainFrame::saveRecipe() {
+    QFileDialog dialog(this, QStringLiteral("Save Recipe"), displayText(session_.state.workDirectory), kRecipeFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    Recipe recipe = recipeOfSession(session_);
+    for (const GraphComment& c : graph_->view().comments) recipe.comments.push_back({c.text, c.x, c.y});
+    writeFileReplacing(recipePath(dialog.selectedFiles().first()),
+                       [&](std::ostream& out) { out << recipeJson(recipe); }, session_.sink());
+}
+
+void CMainFrame::applyRecipe() {
+    QFileDialog dialog(this, QStringLiteral("Apply Recipe"), displayText(session_.state.workDirectory), kRecipeFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    Recipe recipe;
+    if (!readRecipeFile(localPath(dialog.selectedFiles().first()), recipe, session_.sink())) return;
+    const std::string note = fitRecipe(recipe, session_.data.pointCount);
+    if (!tarvonel::applyRecipe(recipe, session_, regionBar_->model())) return;
+    history_->profileComputed();
+    GraphView& view = graph_->view();
+    view.comments.clear();
+    for (const RecipeComment& c : recipe.comments) view.comments.emplace_back(c.x, c.y, c.text);
+    const AppState& s = session_.state;
+    loadRegion(s.regions[s.currentRegion]);
+    setReadouts(s.currentRegion + 1, s.currentPoint + 1);
+    view.AutoScale();
+    graph_->invalidate();
+    if (!note.empty()) report(session_.sink(), Msg::RecipeFitted, note);
+}
 
 void CMainFrame::selectMouseFunction(MouseFunction f) {
     graph_->setMouseFunction(f);

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/MouseFunction.h"
@@ -21,6 +22,7 @@ class QMenu;
 namespace tarvonel {
 
 class CFunctionBar;
+class EditHistory;
 class CGraphWnd;
 class CRegionBar;
 class CReprocessApp;
@@ -52,6 +54,12 @@ public:
     // Handlers of the frame's commands.
     void fileOpen();
     void saveResult();
+    // The regions, global parameters, hidden points and comments as a recipe file.
+    void saveRecipe();
+    // A recipe file applied to the open file, recomputed as Reprocess does.
+    void applyRecipe();
+    void undo();
+    void redo();
     void showInformation();
     void runPageSetup();
     // The graph on one page of the page set-up's printer; without a printer, a message.
@@ -77,6 +85,7 @@ public:
     ProfileSession& session() { return session_; }
     CReprocessApp& app() { return app_; }
     PageSetup& pageSetup() { return pageSetup_; }
+    EditHistory& history() { return *history_; }
 
     // Every modal dialog runs through this; the tests fill and close the dialogs here
     // instead of waiting on a nested event loop.
@@ -93,6 +102,7 @@ private:
     void addCommands(QMenu* menu, std::initializer_list<int> ids);
     void buildAccelerators();
     void markPlotMode(int mode);
+    void nameEditSteps();
     PageText pageText() const;
 
     CReprocessApp& app_;
@@ -104,6 +114,7 @@ private:
     std::map<int, QAction*> actions_;
     QActionGroup* modeGroup_ = nullptr;
     DialogRunner runner_;
+    std::unique_ptr<EditHistory> history_;
 };
 
 } // namespace tarvonel

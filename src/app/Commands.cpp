@@ -42,10 +42,15 @@ const Command kCommands[] = {
     // File
     {cmd::FileOpen, "&Open...", always, [](CMainFrame& f) { f.fileOpen(); }},
     {cmd::SaveAs, "Save &As...", regions, [](CMainFrame& f) { f.saveResult(); }},
+    {cmd::SaveRecipe, "Save Recipe...", regions, [](CMainFrame& f) { f.saveRecipe(); }},
+    {cmd::ApplyRecipe, "Apply Recipe...", regions, [](CMainFrame& f) { f.applyRecipe(); }},
     {cmd::Information, "&Information\ti", streamOpen, [](CMainFrame& f) { f.showInformation(); }},
     {cmd::PageSetup, "Page &Setup...", always, [](CMainFrame& f) { f.runPageSetup(); }},
     {cmd::PrintGraph, "Print &Graph", always, [](CMainFrame& f) { f.printGraph(); }},
     {cmd::ExportGraph, "Export Graph...", always, [](CMainFrame& f) { f.exportGraph(); }},
+    // Edit; the menu items name the step as well
+    {cmd::Undo, "&Undo", Enabling::CanUndo, [](CMainFrame& f) { f.undo(); }},
+    {cmd::Redo, "&Redo", Enabling::CanRedo, [](CMainFrame& f) { f.redo(); }},
     // Graph
     {cmd::SetScale, "Set Scale", always, [](CMainFrame& f) { f.setScale(); }},
     {cmd::AutoScale, "Auto Scale", regions, [](CMainFrame& f) { f.graph().view().AutoScale(); }},
@@ -86,6 +91,29 @@ const Accelerator kAccelerators[] = {
     {(Qt::CTRL | Qt::Key_F).toCombined(), cmd::FitToData},
     {Qt::Key_Left, cmd::PreviousPoint},
     {Qt::Key_Right, cmd::NextPoint},
+    {QKeyCombination(Qt::CTRL, Qt::Key_Z).toCombined(), cmd::Undo},
+    {QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z).toCombined(), cmd::Redo},
+    {QKeyCombination(Qt::CTRL, Qt::Key_Y).toCombined(), cmd::Redo},
+};
+
+// The commands that edit the file's processing or the graph, each an undo step. The
+// zoom and a new comment come from the mouse: CGraphWnd names those steps.
+struct EditStep {
+    int id;
+    const char* name;
+};
+const EditStep kEditSteps[] = {
+    {cmd::Reprocess, "Reprocess"},
+    {cmd::Global, "Global Parameters"},
+    {cmd::ApplyRecipe, "Apply Recipe"},
+    {cmd::SetScale, "Set Scale"},
+    {cmd::AutoScale, "Auto Scale"},
+    {cmd::DeleteComments, "Delete Comments"},
+    {cmd::PointHide, "Hide Point"},
+    {cmd::RegionInsert, "Insert Region"},
+    {cmd::RegionDelete, "Delete Region"},
+    {cmd::RegionChangeStart, "Change Region Start"},
+    {cmd::RegionChangeEnd, "Change Region End"},
 };
 
 // The fixed commands followed by one per plot mode.
@@ -112,5 +140,11 @@ const Command* findCommand(int id) {
 }
 
 std::span<const Accelerator> acceleratorTable() { return kAccelerators; }
+
+const char* editStepName(int id) {
+    for (const EditStep& step : kEditSteps)
+        if (step.id == id) return step.name;
+    return nullptr;
+}
 
 } // namespace tarvonel

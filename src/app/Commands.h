@@ -12,6 +12,10 @@ class CMainFrame;
 
 namespace cmd {
 constexpr int FileOpen = 57601;
+constexpr int SaveRecipe = 32803;
+constexpr int ApplyRecipe = 32804;
+constexpr int Undo = 57643;
+constexpr int Redo = 57644;
 constexpr int SaveAs = 32772;
 constexpr int Information = 32773;
 constexpr int PageSetup = 32775;
@@ -48,6 +52,8 @@ enum class Enabling {
     StreamOpen,       // a .raw stream is open
     RegionsNotEmpty,  // the region table holds a region
     Version4,         // the open file is of version 4
+    CanUndo,          // the edit history has a step to undo
+    CanRedo,          // ... or to redo
 };
 
 struct Command {
@@ -61,7 +67,11 @@ struct Command {
 std::span<const Command> commandTable();
 const Command* findCommand(int id);
 
-// Keys bound to commands: F9, Left and Right.
+// The name of the undo step a command makes ("Insert Region"), or null for a command
+// that edits nothing. Hide Point gets the point's number after it.
+const char* editStepName(int id);
+
+// Keys bound to commands: F9, Left, Right, and those of Undo and Redo.
 struct Accelerator {
     int key;  // a Qt::Key, with its modifiers
     int command;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "batch/BatchOptions.h"
 #include "data/Messages.h"
@@ -16,6 +17,7 @@
 #include "processing/AutoScale.h"
 #include "processing/ProfileSession.h"
 #include "processing/HeadlessView.h"
+#include "processing/RecipeApply.h"
 
 #ifdef TARVONEL_HAVE_RENDER
 #include "platform/Render.h"
@@ -111,9 +113,35 @@ bool writeOutput(const std::string& path, const std::function<void(std::ostream&
     return static_cast<bool>(std::cout);
 }
 
-// Regions, forced depth and resistance (then one recompute, as Reprocess does), then
-// the hidden points. Returns the exit status: 0 to go on.
-int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& view) {
+// The recipe of --recipe, fitted to the file, without the parts the command line
+// replaces. False when it cannot be read.
+bool readBatchRecipe(const BatchOptions& o, ProfileSession& session, std::optional<Recipe>& recipe) {
+    if (o.recipePath.empty()) return true;
+    Recipe r;
+    if (!readRecipeFile(o.recipePath, r, session.sink())) return false;
+    if (!o.regions.empty()) r.regions.clear();
+    if (!o.hide.empty()) r.hidden.clear();
+    if (const std::string note = fitRecipe(r, session.data.pointCount); !note.empty())
+        report(session.sink(), Msg::RecipeFitted, note);
+    recipe = std::move(r);
+    return true;
+}
+
+// The recipe, then regions, forced depth and resistance of the command line (then one
+// recompute, as Reprocess does), then the hidden points. Returns the exit status: 0 to
+// go on.
+int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& view, const std::optional<Recipe>& recipe) {
+    if (recipe) {
+        std::vector<Region> regions;
+        if (!recipe->regions.empty()) {
+            if (!recipeRegions(*recipe, view.bar, session.materials, session.sink(), regions)) return 1;
+            setRegions(session, regions);
+            view.bar.loadRegion(session.state.regions[session.state.currentRegion], session.data, session.sink());
+        }
+        session.state.forceDepth = recipe->forcedDepth.has_value();
+        if (recipe->forcedDepth) session.state.forcedDepth = *recipe->forcedDepth;
+        if (recipe->resistance) session.state.electrolyteResistance = *recipe->resistance;
+    }
     std::string error;
     if (!o.regions.empty() && !applyRegionSpecs(o, session, view, error)) {
         if (error.empty()) return 1;
@@ -125,7 +153,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
         session.state.forcedDepth = *o.forceDepth;
     }
     if (o.resistance) session.state.electrolyteResistance = *o.resistance;
-    if (!o.regions.empty() || o.forceDepth || o.resistance) {
+    if (recipe || !o.regions.empty() || o.forceDepth || o.resistance) {
         session.buildRegionTableText();
         if (!session.recomputeProfile()) return 1;
         view.autoScale();
@@ -141,6 +169,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
             --session.data.visibleCount;
         }
     }
+    if (recipe) hidePoints(session.data, recipe->hidden);
     return 0;
 }
 
@@ -195,7 +224,9 @@ int main(int argc, char** argv) {
 
     HeadlessView view(session);
     if (!session.openRawFile(o.input, view)) return 1;
-    if (int status = applyOptions(o, session, view); status != 0) return status;
+    std::optional<Recipe> recipe;
+    if (!readBatchRecipe(o, session, recipe)) return 1;
+    if (int status = applyOptions(o, session, view, recipe); status != 0) return status;
     if (!o.renderPath.empty()) return renderGraph(o, &session, view.title);
 
     std::function<void(std::ostream&)> write;
@@ -217,6 +248,14 @@ int main(int argc, char** argv) {
         break;
     case OutputFormat::Regions:
         write = [&](std::ostream& out) { out << cp1252ToUtf8(session.regionTableText); };
+        break;
+    case OutputFormat::Recipe:
+        write = [&](std::ostream& out) {
+            Recipe produced = recipeOfSession(session);
+            // No graph here: the comments a recipe brought pass through unchanged.
+            if (recipe) produced.comments = recipe->comments;
+            out << recipeJson(produced);
+        };
         break;
     }
     return writeOutput(o.output, write, sink) ? 0 : 1;

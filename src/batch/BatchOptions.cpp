@@ -22,7 +22,7 @@ struct Choice {
 };
 constexpr Choice<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv},   {"tn", OutputFormat::Tn},           {"json", OutputFormat::Json},
-    {"info", OutputFormat::Info}, {"regions", OutputFormat::Regions},
+    {"info", OutputFormat::Info}, {"regions", OutputFormat::Regions}, {"recipe", OutputFormat::Recipe},
 };
 constexpr Choice<ModelKind> kModels[] = {{"parallel", Parallel}, {"series", Series}, {"3-term", ThreeTerm}};
 constexpr Choice<bool> kEacStates[] = {{"on", true}, {"off", false}};
@@ -234,6 +234,9 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
           });
     value("--ini", "PATH", "the INI file (default: " + defaults.iniPath + " in the current directory)",
           text(o.iniPath));
+    value("--recipe", "PATH",
+          wrapped("apply a recipe (JSON) first; --region, --hide, --force-depth and --resistance replace its parts"),
+          text(o.recipePath));
     value("--region", "SPEC",
           "replaces the region table; repeated once per region, in order.\n" +
               wrapped("SPEC = comma-separated key=value, keys: " + regionKeyList(true) +

@@ -11,7 +11,7 @@
 
 namespace tarvonel {
 
-enum class OutputFormat { Csv, Tn, Json, Info, Regions };
+enum class OutputFormat { Csv, Tn, Json, Info, Regions, Recipe };
 
 // One --region: keys that were given; the others keep the header region's values.
 struct RegionSpec {
@@ -27,6 +27,7 @@ struct BatchOptions {
     OutputFormat format = OutputFormat::Csv;
     PlotMode mode = PlotMode::LogNPoints;
     std::string iniPath = kIniFileName;
+    std::string recipePath;  // applied before the options below, which replace its parts
     std::vector<RegionSpec> regions;
     std::optional<double> forceDepth;
     std::optional<double> resistance;

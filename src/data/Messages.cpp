@@ -29,6 +29,8 @@ constexpr MessageInfo kMessages[] = {
     {Msg::CantCreateFile, "File Error", "Can't create file", I::None},
     {Msg::CantWriteFile, "File Error", "Can't write file", I::None},
     {Msg::DropNotRaw, "Drop Error", "Tarvonel accepts profiler .raw files only", I::None},
+    {Msg::RecipeRefused, "Recipe Error", "%s", I::Error},
+    {Msg::RecipeFitted, "Recipe", "%s", I::None},
 };
 
 constexpr bool inOrder() {

@@ -41,6 +41,9 @@ enum class Msg {
     CantWriteFile,
     // The window
     DropNotRaw,
+    // Recipes
+    RecipeRefused,
+    RecipeFitted,
 };
 
 struct MessageInfo {

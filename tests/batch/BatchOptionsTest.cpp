@@ -42,7 +42,7 @@ std::string shown(const std::optional<T>& v) {
 std::string describe(const BatchOptions& o) {
     std::ostringstream s;
     s << "input=" << o.input << " output=" << o.output << " format=" << static_cast<int>(o.format)
-      << " mode=" << static_cast<int>(o.mode) << " ini=" << o.iniPath << " regions=" << o.regions.size()
+      << " mode=" << static_cast<int>(o.mode) << " ini=" << o.iniPath << " recipe=" << o.recipePath << " regions=" << o.regions.size()
       << " forceDepth=" << shown(o.forceDepth) << " resistance=" << shown(o.resistance) << " hide=";
     for (int n : o.hide) s << n << ',';
     s << " render=" << o.renderPath << ' ' << o.renderWidth << 'x' << o.renderHeight << " gridlines=" << o.gridlines << " fit=" << o.fit
@@ -74,6 +74,8 @@ TEST(BatchOptions, EachOptionSetsItsOwnField) {
         {{"--format", "json", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.format = OutputFormat::Json; }},
         {{"--format=info", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.format = OutputFormat::Info; }},
         {{"-f", "regions", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.format = OutputFormat::Regions; }},
+        {{"-f", "recipe", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.format = OutputFormat::Recipe; }},
+        {{"--recipe", "r.json", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.recipePath = "r.json"; }},
         {{"-f", "tn", "-f", "csv", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; }},  // the last one counts
         {{"-m", "i-etch", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.mode = PlotMode::IEtch; }},
         {{"--mode=r-series", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.mode = PlotMode::RSeries; }},
@@ -254,10 +256,10 @@ TEST(BatchOptions, RefusalsNameTheOptionAndTheValue) {
 TEST(BatchOptions, UsageListsTheNamesTheParserTakes) {
     const std::string usage = batchUsage();
     EXPECT_EQ(usage.rfind("Usage: tarvonel-batch [OPTIONS] INPUT.raw\n", 0), 0u) << usage;
-    EXPECT_NE(usage.find("csv (default) | tn | json | info | regions"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("csv (default) | tn | json | info | regions | recipe"), std::string::npos) << usage;
     EXPECT_NE(usage.find(std::string(plotModeInfo(BatchOptions().mode).optionName) + " (default)"), std::string::npos) << usage;
     for (PlotMode mode : allModes()) EXPECT_NE(usage.find(plotModeInfo(mode).optionName), std::string::npos) << plotModeInfo(mode).optionName;
-    for (const char* option : {"-o, --output PATH", "-f, --format FMT", "-m, --mode MODE", "--ini PATH", "--region SPEC",
+    for (const char* option : {"-o, --output PATH", "-f, --format FMT", "-m, --mode MODE", "--ini PATH", "--recipe PATH", "--region SPEC",
                                "--force-depth UM", "--resistance OHMS", "--hide N", "--render PATH", "--size WxH",
                                "--gridlines", "--fit", "--page", "-h, --help", "--version", "Exit status:"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -264,3 +264,95 @@ TEST(BatchTool, PageWithoutInputIsTheEmptyGraph) {
     EXPECT_TRUE(pdf.hasLine(0, "Reprocessing [empty]"));
 }
 #endif
+
+// A recipe written with -f recipe carries the options to another file: the same options
+// there and the recipe give the same bytes in every format, the other file being shorter
+// (its last region ends at its own last point) and measured differently.
+TEST(BatchTool, RecipeRepeatsTheOptionsOnAnotherFile) {
+    const std::string ini = iniPath();
+    const std::string x = writeTemp("recipe-x.raw", v4File(40, v4Header("GaAs", 0, 0.2, 0.15)));
+    std::string yBytes = v4Header("GaAs", 0, 0.2, 0.15);
+    for (int i = 0; i < 30; ++i) yBytes += recordBytes(v4Point(90000u * (i + 1), 1.2e-9f * static_cast<float>(1 + 0.02 * i)));
+    const std::string y = writeTemp("recipe-y.raw", yBytes);
+    const std::string recipe = (tempDir() / "recipe-r.json").string();
+    const std::string options =
+        " --region end=10,mat1=AlAs,x=0.35 --region model=series,eac=on,wet=0.21 --hide 7 --hide 12 --force-depth 3.5 ";
+
+    BatchRun written = runBatch("--ini " + ini + options + "-f recipe -o " + recipe + " " + x);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(slurp(recipe).find("\"format\": \"tarvonel-recipe\""), std::string::npos);
+    for (const char* format : {"json", "tn", "csv", "regions", "recipe"}) {
+        SCOPED_TRACE(format);
+        BatchRun byOptions = runBatch("--ini " + ini + options + "-f " + format + " " + y);
+        BatchRun byRecipe = runBatch("--ini " + ini + " --recipe " + recipe + " -f " + format + " " + y);
+        ASSERT_EQ(byOptions.status, 0) << byOptions.err;
+        ASSERT_EQ(byRecipe.status, 0) << byRecipe.err;
+        EXPECT_EQ(byRecipe.out, byOptions.out);
+        EXPECT_EQ(byRecipe.err, "");
+    }
+    // Applied to the file it came from, it gives that file's result too.
+    EXPECT_EQ(runBatch("--ini " + ini + " --recipe " + recipe + " -f json " + x).out,
+              runBatch("--ini " + ini + options + "-f json " + x).out);
+}
+
+TEST(BatchTool, CommandLineOptionsReplaceTheRecipesParts) {
+    const std::string ini = iniPath();
+    const std::string raw = writeTemp("parts.raw", v4File(20, v4Header("GaAs", 0, 0.2, 0.15)));
+    const std::string recipe = (tempDir() / "parts.json").string();
+    ASSERT_EQ(runBatch("--ini " + ini + " --region end=5,mat1=AlAs --region wet=0.3 --hide 2 --force-depth 4 -f recipe -o " +
+                       recipe + " " + raw)
+                  .status,
+              0);
+    struct Case {
+        const char* overrides;   // given with the recipe
+        const char* equivalent;  // the options that give the same result
+    };
+    const Case cases[] = {
+        {"--region mat2=InP", "--region mat2=InP --hide 2 --force-depth 4"},
+        {"--hide 9", "--region end=5,mat1=AlAs --region wet=0.3 --hide 9 --force-depth 4"},
+        {"--force-depth 6", "--region end=5,mat1=AlAs --region wet=0.3 --hide 2 --force-depth 6"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.overrides);
+        BatchRun mixed = runBatch("--ini " + ini + " --recipe " + recipe + " " + k.overrides + " -f json " + raw);
+        BatchRun plain = runBatch("--ini " + ini + " " + k.equivalent + " -f json " + raw);
+        ASSERT_EQ(mixed.status, 0) << mixed.err;
+        EXPECT_EQ(mixed.out, plain.out);
+    }
+}
+
+TEST(BatchTool, RecipeThatCannotBeUsedIsRefused) {
+    const std::string ini = iniPath();
+    const std::string raw = writeTemp("refuse.raw", v4File(10, v4Header("GaAs", 0, 0.2, 0.15)));
+    const std::string head = R"({"format":"tarvonel-recipe","version":1,"regions":[)";
+    const std::string good = R"({"end":4,"model":"series","eac":false,"mat1":"GaAs","mat2":"GaAs","x":0,"wet":0.2,"ill":0.15})";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;  // on standard error after the file's name
+    };
+    const Case cases[] = {
+        {"not JSON", "format: tarvonel", "not JSON: parse error at line 1, column 2"},
+        {"regions out of order", head + good + "," + good + "]}", "regions[2].end: regions out of order"},
+        {"material missing from the INI", head + R"({"end":4,"model":"series","eac":false,"mat1":"GaN","mat2":"GaAs","x":0,"wet":0.2,"ill":0.15}]})",
+         ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string path = writeTemp("refused.json", k.text);
+        BatchRun r = runBatch("--ini " + ini + " --recipe " + path + " -f json " + raw);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        if (k.message.empty()) EXPECT_EQ(r.err, "Database Error: GaN is not in list,  Edit Halvenor.ini\n");
+        else EXPECT_EQ(r.err.rfind("Recipe Error: " + path + ": " + k.message, 0), 0u) << r.err;
+    }
+    // A recipe longer than the file is fitted, and the user told what was left out.
+    const std::string longer = writeTemp("longer.json", head + good + "," +
+        R"({"end":10,"model":"parallel","eac":false,"mat1":"GaAs","mat2":"GaAs","x":0,"wet":0.2,"ill":0.15},)" +
+        R"({"end":30,"model":"parallel","eac":false,"mat1":"GaAs","mat2":"GaAs","x":0,"wet":0.2,"ill":0.15}],"hidden":[3,25]})");
+    BatchRun fitted = runBatch("--ini " + ini + " --recipe " + longer + " -f regions " + raw);
+    EXPECT_EQ(fitted.status, 0);
+    EXPECT_EQ(fitted.err, "Recipe: Regions 3 of the recipe start past the last point (10) and were left out. "
+                          "Hidden points past the last point (10) were left out: 25.\n");
+    EXPECT_NE(fitted.out.find(" 2   10 GaAs"), std::string::npos) << fitted.out;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A reprocessing recipe: what a user did to a file, kept apart from the file so it can
+// be applied to the next ones. Written and read as a small JSON document: the regions
+// with the same keys as the profile JSON, the forced depth, the electrolyte
+// resistance, the hidden points (1-based) and the comments in data units.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/Region.h"
+
+namespace tarvonel {
+
+inline constexpr const char* kRecipeFormat = "tarvonel-recipe";
+inline constexpr int kRecipeVersion = 1;
+
+struct RecipeRegion {
+    std::int32_t end = 1;  // 1-based last point
+    ModelKind model = Parallel;
+    bool eac = false;
+    std::string mat1, mat2;  // Windows-1252, at most 7 characters
+    double x = 0;            // composition
+    double wet = 0;          // cm^2
+    double ill = 0;          // cm^2
+    friend bool operator==(const RecipeRegion&, const RecipeRegion&) = default;
+};
+
+struct RecipeComment {
+    std::string text;  // Windows-1252
+    double x = 0;      // depth in um
+    double y = 0;      // value on the left axis
+    friend bool operator==(const RecipeComment&, const RecipeComment&) = default;
+};
+
+struct Recipe {
+    std::vector<RecipeRegion> regions;  // empty: the regions are left as they are
+    std::optional<double> forcedDepth;  // um; nothing: the depth is calculated
+    std::optional<double> resistance;   // ohms; nothing: the file's own
+    std::vector<std::int32_t> hidden;   // 1-based point numbers
+    std::vector<RecipeComment> comments;
+    friend bool operator==(const Recipe&, const Recipe&) = default;
+};
+
+// The document, UTF-8, keys in a fixed order, ending in a line feed.
+std::string recipeJson(const Recipe& recipe);
+// Reads a document; on a fault returns false with error naming it and where it is
+// ("regions[2].wet: negative area -0.1"). recipe is written only on success.
+bool parseRecipe(std::string_view text, Recipe& recipe, std::string& error);
+
+// Region k of the table as a recipe keeps it, and back (the material quantities are
+// left to the material table).
+RecipeRegion recipeRegionOf(const Region& region);
+
+} // namespace tarvonel

@@ -1,0 +1,47 @@
+#pragma once
+// Recipes at work on the session: the recipe of what the session holds now, and a
+// recipe applied as Reprocess would apply it, its regions going through the same bar
+// rules (material lists, area limits) as the window's bar and --region.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/MessageSink.h"
+#include "data/Recipe.h"
+#include "processing/ProfileSession.h"
+#include "processing/RegionBarModel.h"
+
+namespace tarvonel {
+
+// The regions, forced depth, resistance and hidden points of the session; the comments
+// belong to the graph and are the caller's to add.
+Recipe recipeOfSession(const ProfileSession& session);
+
+// Reads and checks a recipe file; a fault is reported as "path: fault" and false
+// returned.
+bool readRecipeFile(const std::string& path, Recipe& recipe, MessageSink& sink);
+
+// Fits a recipe to a file of pointCount points: the last region ends at the last
+// point, regions that would start past it and hidden points past it are left out.
+// Returns what was left out, for the user; empty when nothing was.
+std::string fitRecipe(Recipe& recipe, std::int32_t pointCount);
+
+// The recipe's regions as the bar would store them. On a material missing from the
+// lists or an area the bar refuses, the bar's message is shown and false returned.
+bool recipeRegions(const Recipe& recipe, const RegionBarModel& bar, const MaterialTable& table, MessageSink& sink,
+                   std::vector<Region>& regions);
+
+// Replaces the region table; the current region becomes the one holding the current
+// point.
+void setRegions(ProfileSession& session, const std::vector<Region>& regions);
+
+// Hides the points numbered (1-based) that the profile has and are not hidden yet.
+void hidePoints(DataSet& data, const std::vector<std::int32_t>& numbers);
+
+// A fitted recipe applied whole: regions (when it has any), forced depth, resistance,
+// the recompute, then the hidden points, as a recompute shows every point again. The
+// caller scales and repaints. Nothing changes when the regions are refused.
+bool applyRecipe(const Recipe& recipe, ProfileSession& session, const RegionBarModel& bar);
+
+} // namespace tarvonel
