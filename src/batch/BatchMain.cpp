@@ -7,8 +7,10 @@
 #include <functional>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 #include "batch/BatchOptions.h"
+#include "batch/Campaign.h"
 #include "data/Messages.h"
 #include "batch/JsonWriter.h"
 #include "data/NumberFormat.h"
@@ -16,6 +18,7 @@
 #include "processing/AutoScale.h"
 #include "processing/ProfileSession.h"
 #include "processing/HeadlessView.h"
+#include "processing/ProfileSummary.h"
 
 #ifdef TARVONEL_HAVE_RENDER
 #include "platform/Render.h"
@@ -25,19 +28,23 @@ using namespace tarvonel;
 
 namespace {
 
-// Messages go to standard error as "CAPTION: text".
+// Messages go to standard error (or a file's buffer in a campaign) as "CAPTION: text".
 class StderrSink : public MessageSink {
 public:
+    explicit StderrSink(std::ostream& out) : out_(out) {}
     void show(const std::string& text, const std::string& caption, MessageIcon) override {
         std::string t = text;
         for (char& c : t)
             if (c == '\n' || c == '\r') c = ' ';
         // Some captions end in a colon of their own ("Wrong filetype:").
         const bool colon = !caption.empty() && caption.back() == ':';
-        std::cerr << cp1252ToUtf8(caption) << (colon ? " " : ": ") << cp1252ToUtf8(t) << '\n';
+        out_ << cp1252ToUtf8(caption) << (colon ? " " : ": ") << cp1252ToUtf8(t) << '\n';
         ++count;
     }
     int count = 0;
+
+private:
+    std::ostream& out_;
 };
 
 // The axes of a .tn file as Auto Scale left them.
@@ -113,11 +120,11 @@ bool writeOutput(const std::string& path, const std::function<void(std::ostream&
 
 // Regions, forced depth and resistance (then one recompute, as Reprocess does), then
 // the hidden points. Returns the exit status: 0 to go on.
-int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& view) {
+int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& view, std::ostream& errors) {
     std::string error;
     if (!o.regions.empty() && !applyRegionSpecs(o, session, view, error)) {
         if (error.empty()) return 1;
-        std::cerr << "tarvonel-batch: " << error << '\n';
+        errors << "tarvonel-batch: " << error << '\n';
         return 2;
     }
     if (o.forceDepth) {
@@ -132,7 +139,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
     }
     for (int n : o.hide) {
         if (n > session.data.pointCount) {
-            std::cerr << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount << " points\n";
+            errors << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount << " points\n";
             return 2;
         }
         ProfilePoint& p = session.data.points[n - 1];
@@ -145,8 +152,11 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
 }
 
 // The graph as the window shows it, or with --page the printed page under title.
-int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title) {
+int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title, std::ostream& errors) {
 #ifdef TARVONEL_HAVE_RENDER
+    // The toolkit's drawing is not known to be safe from several threads at once.
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> lock(drawing);
     RenderRequest request;
     request.path = o.renderPath;
     request.width = o.renderWidth;
@@ -157,7 +167,7 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
     const bool written = o.page ? renderPageToFile(request, session, title, error)
                                 : renderGraphToFile(request, session, error);
     if (!written) {
-        std::cerr << "tarvonel-batch: " << error << '\n';
+        errors << "tarvonel-batch: " << error << '\n';
         return 1;
     }
     return 0;
@@ -165,37 +175,23 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
     (void)o;
     (void)session;
     (void)title;
-    std::cerr << "tarvonel-batch: this build has no renderer (built without Qt)\n";
+    errors << "tarvonel-batch: this build has no renderer (built without Qt)\n";
     return 2;
 #endif
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    BatchOptions o;
-    std::string error;
-    if (!parseBatchOptions(argc, argv, o, error)) {
-        std::cerr << "tarvonel-batch: " << error << "\n\n" << batchUsage();
-        return 2;
-    }
-    if (o.help) {
-        std::cout << batchUsage();
-        return 0;
-    }
-    if (o.version) {
-        std::cout << "tarvonel-batch " << TARVONEL_VERSION << '\n';
-        return 0;
-    }
-    StderrSink sink;
+int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummary* summary) {
+    StderrSink sink(errors);
     ProfileSession session(o.iniPath, sink);
     // The empty graph with its hint, under the title of a window with no file.
-    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]");
+    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]", errors);
 
     HeadlessView view(session);
     if (!session.openRawFile(o.input, view)) return 1;
-    if (int status = applyOptions(o, session, view); status != 0) return status;
-    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title);
+    if (int status = applyOptions(o, session, view, errors); status != 0) return status;
+    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title, errors);
 
     std::function<void(std::ostream&)> write;
     switch (o.format) {
@@ -217,6 +213,37 @@ int main(int argc, char** argv) {
     case OutputFormat::Regions:
         write = [&](std::ostream& out) { out << cp1252ToUtf8(session.regionTableText); };
         break;
+    case OutputFormat::Summary:
+        // A campaign collects the files' figures into one table of its own.
+        if (summary) {
+            *summary = summarizeProfile(session.data, session.state.regions);
+            return 0;
+        }
+        write = [&](std::ostream& out) {
+            const std::vector<FileSummary> files{{o.input, summarizeProfile(session.data, session.state.regions)}};
+            if (o.summaryFormat == SummaryFormat::Json) writeSummaryJson(out, files);
+            else writeSummaryCsv(out, files);
+        };
+        break;
     }
     return writeOutput(o.output, write, sink) ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    BatchOptions o;
+    std::string error;
+    if (!parseBatchOptions(argc, argv, o, error)) {
+        std::cerr << "tarvonel-batch: " << error << "\n\n" << batchUsage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << batchUsage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "tarvonel-batch " << TARVONEL_VERSION << '\n';
+        return 0;
+    }
+    if (isCampaign(o)) return runCampaign(o);
+    return runFile(o, std::cerr, nullptr);
 }
