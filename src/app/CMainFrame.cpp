@@ -22,6 +22,9 @@
 #include "app/CGlobalParamsDlg.h"
 #include "app/CGraphWnd.h"
 #include "app/CInfoDlg.h"
+#include "app/CSummaryDlg.h"
+#include "data/NumberFormat.h"
+#include "processing/ProfileSummary.h"
 #include "app/CRegionBar.h"
 #include "app/CSetScaleDlg.h"
 #include "app/Commands.h"
@@ -172,7 +175,7 @@ void CMainFrame::buildMenus() {
     }
 
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
-    addCommands(data, {cmd::Reprocess, cmd::Reset, cmd::Global});
+    addCommands(data, {cmd::Reprocess, cmd::Reset, cmd::Global, kSeparator, cmd::ProfileSummary});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommands(help, {cmd::Version, cmd::Instructions});
@@ -216,6 +219,7 @@ void CMainFrame::fileOpen() {
 
 bool CMainFrame::openRawFile(const std::string& path) {
     const bool ok = session_.openRawFile(path, *this);
+    refreshSummary();
     graph_->setFocus();
     return ok;
 }
@@ -351,9 +355,28 @@ void CMainFrame::runGlobalDialog() {
     runDialog(dialog);
 }
 
-void CMainFrame::reset() { session_.resetProfile(*this); }
+void CMainFrame::reset() {
+    session_.resetProfile(*this);
+    refreshSummary();
+}
 
-void CMainFrame::reprocess() { session_.reprocessProfile(*this); }
+void CMainFrame::reprocess() {
+    session_.reprocessProfile(*this);
+    refreshSummary();
+}
+
+void CMainFrame::showProfileSummary() {
+    if (!summary_) summary_ = new CSummaryDlg(this);
+    summary_->show();
+    refreshSummary();
+    summary_->raise();
+}
+
+void CMainFrame::refreshSummary() {
+    if (!summary_ || !summary_->isVisible()) return;
+    const std::string file = session_.data.pointCount > 0 ? session_.rawFile.header.fileName : std::string();
+    summary_->setSummary(cp1252ToUtf8(file), summarizeProfile(session_.data, session_.state.regions));
+}
 
 void CMainFrame::selectMouseFunction(MouseFunction f) {
     graph_->setMouseFunction(f);

@@ -24,6 +24,7 @@ class CFunctionBar;
 class CGraphWnd;
 class CRegionBar;
 class CReprocessApp;
+class CSummaryDlg;
 
 class CMainFrame : public QMainWindow, public ProfileView {
     Q_OBJECT
@@ -64,6 +65,10 @@ public:
     void runGlobalDialog();
     void reset();
     void reprocess();
+    // The layer figures of the open file in a window of their own, kept up to date by
+    // Reset and Reprocess while it is shown.
+    void showProfileSummary();
+    CSummaryDlg* summaryDialog() const { return summary_; }
     void selectMouseFunction(MouseFunction f);
 
     // Opens path (the bytes the C library takes) and resets onto it.
@@ -94,6 +99,7 @@ private:
     void buildAccelerators();
     void markPlotMode(int mode);
     PageText pageText() const;
+    void refreshSummary();
 
     CReprocessApp& app_;
     ProfileSession& session_;
@@ -104,6 +110,7 @@ private:
     std::map<int, QAction*> actions_;
     QActionGroup* modeGroup_ = nullptr;
     DialogRunner runner_;
+    CSummaryDlg* summary_ = nullptr;
 };
 
 } // namespace tarvonel

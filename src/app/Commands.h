@@ -28,6 +28,7 @@ constexpr int Font = 32791;
 constexpr int Reprocess = 32783;
 constexpr int Reset = 32784;
 constexpr int Global = 32785;
+constexpr int ProfileSummary = 32803;
 constexpr int Version = 57664;
 constexpr int Instructions = 57666;
 constexpr int RegionDelete = 32794;

@@ -59,6 +59,7 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::Reprocess, {false, true, true, false}},
         {cmd::Reset, {false, true, true, false}},
         {cmd::Global, {false, true, true, false}},
+        {cmd::ProfileSummary, {false, true, true, false}},
         {cmd::Version, {true, true, true, true}},
         {cmd::Instructions, {true, true, true, true}},
     };
