@@ -42,8 +42,10 @@ bool isFolder(const std::string& path) {
 // The extension of each result file, with its dot; empty for the one summary table.
 std::string resultExtension(const BatchOptions& o) {
     if (!o.renderPath.empty()) {
+        // "--render .png" (a name of its own for the path library), "--render png" or any x.png.
+        if (o.renderPath.front() == '.') return o.renderPath;
         const std::string ext = fs::path(o.renderPath).extension().string();
-        return ext.empty() ? "." + o.renderPath : ext;  // "--render png" as well as "--render .png"
+        return ext.empty() ? "." + o.renderPath : ext;
     }
     switch (o.format) {
     case OutputFormat::Csv: return ".csv";

@@ -342,6 +342,20 @@ TEST(BatchTool, CampaignWritesWhatSingleRunsWriteInInputOrder) {
     BatchRun good = runBatch("--ini " + c.ini + " -f tn --output-dir " + out.string() + " " + c.path("a/one.raw") + " " +
                              c.path("three.raw"));
     EXPECT_EQ(good.status, 0) << good.err;
+#ifdef TARVONEL_HAVE_RENDER
+    // Drawings too, one per file, as the one-file form draws them.
+    const auto drawn = tempDir() / "campaign-drawn";
+    std::filesystem::remove_all(drawn);
+    BatchRun render = runBatch("--ini " + c.ini + " --render .png --jobs 2 --output-dir " + drawn.string() + " " +
+                               c.path("a/one.raw") + " " + c.path("three.raw"));
+    ASSERT_EQ(render.status, 0) << render.err;
+    for (const auto& [input, name] : {std::pair{"a/one.raw", "one"}, std::pair{"three.raw", "three"}}) {
+        SCOPED_TRACE(input);
+        const std::string single = (tempDir() / "single.png").string();
+        ASSERT_EQ(runBatch("--ini " + c.ini + " --render " + single + " " + c.path(input)).status, 0);
+        EXPECT_EQ(slurp((drawn / (std::string(name) + ".png")).string()), slurp(single));
+    }
+#endif
     // A folder alone still needs somewhere to put its results.
     EXPECT_EQ(runBatch("--ini " + c.ini + " -f tn " + c.path("b")).status, 2);
 }
