@@ -198,7 +198,7 @@ public:
 void declareOptions(CLI::App& app, BatchOptions& o) {
     const BatchOptions defaults;
     app.name("tarvonel-batch");
-    app.description("Reprocesses a profiler .raw file and writes the profile.");
+    app.description("Reprocesses profiler .raw files (or the .raw files of folders) and writes the profiles.");
     app.footer("Exit status: 0 done; 1 input refused (the message is on standard error); 2 usage error.");
     app.formatter(std::make_shared<UsageFormatter>());
     app.set_help_flag();  // -h is a plain flag below: main prints the help and the version

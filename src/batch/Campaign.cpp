@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,10 @@ int runCampaign(const BatchOptions& o) {
         return 2;
     }
     const std::vector<CampaignFile> files = campaignFiles(o.inputs, o.recursive, summaryRun ? "" : resultExtension(o));
+    if (files.empty()) {
+        std::cerr << "tarvonel-batch: no .raw files in the folders given\n";
+        return 1;
+    }
 
     // Every folder of the results exists before any worker starts.
     if (!summaryRun) {
@@ -175,7 +180,12 @@ int runCampaign(const BatchOptions& o) {
             else if (!summaryRun) one.output = target;
             std::ostringstream messages;
             ProfileSummary summary;
-            const int status = runFile(one, messages, summaryRun ? &summary : nullptr);
+            int status = 1;
+            try {
+                status = runFile(one, messages, summaryRun ? &summary : nullptr);
+            } catch (const std::exception& e) {  // out of memory, say: this file fails, the run goes on
+                messages << "tarvonel-batch: " << e.what() << '\n';
+            }
             const std::lock_guard<std::mutex> guard(lock);
             FileResult& r = results[i];
             r.status = status;
@@ -195,8 +205,13 @@ int runCampaign(const BatchOptions& o) {
     const bool progress = ::isatty(STDERR_FILENO) != 0;
     const auto start = std::chrono::steady_clock::now();
     bool progressShown = false;
+    auto lastShown = start - std::chrono::seconds(1);
     auto showProgress = [&](std::size_t done) {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A few times a second is all a reader can follow.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastShown < std::chrono::milliseconds(100) && done < files.size()) return;
+        lastShown = now;
+        const double elapsed = std::chrono::duration<double>(now - start).count();
         const double rate = elapsed > 0 ? done / elapsed : 0;
         std::string line = std::to_string(done) + " of " + std::to_string(files.size()) + " files";
         if (rate > 0) {

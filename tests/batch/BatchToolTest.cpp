@@ -356,8 +356,13 @@ TEST(BatchTool, CampaignWritesWhatSingleRunsWriteInInputOrder) {
         EXPECT_EQ(slurp((drawn / (std::string(name) + ".png")).string()), slurp(single));
     }
 #endif
-    // A folder alone still needs somewhere to put its results.
+    // A folder alone still needs somewhere to put its results, and one without .raw
+    // files is reported rather than passed over in silence.
     EXPECT_EQ(runBatch("--ini " + c.ini + " -f tn " + c.path("b")).status, 2);
+    std::filesystem::create_directories(c.root / "empty");
+    BatchRun none = runBatch("--ini " + c.ini + " -f tn --output-dir " + out.string() + " " + c.path("empty"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no .raw files"), std::string::npos) << none.err;
 }
 
 TEST(BatchTool, CampaignSummaryIsOneTableInInputOrder) {
