@@ -199,7 +199,7 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
     const BatchOptions defaults;
     app.name("tarvonel-batch");
     app.description("Reprocesses profiler .raw files (or the .raw files of folders) and writes the profiles.");
-    app.footer("Exit status: 0 done; 1 input refused (the message is on standard error); 2 usage error.");
+    app.footer("Exit status: 0 done; 1 an input refused (its message is on standard error); 2 usage error.");
     app.formatter(std::make_shared<UsageFormatter>());
     app.set_help_flag();  // -h is a plain flag below: main prints the help and the version
 
@@ -285,7 +285,9 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
               o.hide.push_back(n);
               return {};
           });
-    value("--render", "PATH", "draw the graph to PATH (.png, .svg or .pdf)", text(o.renderPath));
+    value("--render", "PATH",
+          "draw the graph to PATH (.png, .svg or .pdf); with many inputs\nonly its extension counts: --render .png",
+          text(o.renderPath));
     value("--size", "WxH",
           "client size of the drawn graph (default " + std::to_string(defaults.renderWidth) + "x" +
               std::to_string(defaults.renderHeight) + ")",
