@@ -22,6 +22,9 @@
 #include "app/CGlobalParamsDlg.h"
 #include "app/CGraphWnd.h"
 #include "app/CInfoDlg.h"
+#include "app/CSummaryDlg.h"
+#include "data/NumberFormat.h"
+#include "processing/ProfileSummary.h"
 #include "app/CRegionBar.h"
 #include "app/CSetScaleDlg.h"
 #include "app/Commands.h"
@@ -191,7 +194,7 @@ void CMainFrame::buildMenus() {
     }
 
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
-    addCommands(data, {cmd::Reprocess, cmd::Reset, cmd::Global});
+    addCommands(data, {cmd::Reprocess, cmd::Reset, cmd::Global, kSeparator, cmd::ProfileSummary});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommands(help, {cmd::Version, cmd::Instructions});
@@ -250,6 +253,7 @@ bool CMainFrame::openRawFile(const std::string& path) {
     // Another file, another history. A file that could not be opened leaves the old
     // file and its history; one whose header was refused has emptied the regions.
     if (ok || session_.state.regions.empty()) history_->clear();
+    refreshSummary();
     graph_->setFocus();
     return ok;
 }
@@ -389,16 +393,24 @@ void CMainFrame::reset() {
     // The file read again from its header: the edits made on it are gone for good.
     session_.resetProfile(*this);
     history_->clear();
+    refreshSummary();
 }
 
 void CMainFrame::reprocess() {
     session_.reprocessProfile(*this);
     history_->profileComputed();
+    refreshSummary();
 }
 
-void CMainFrame::undo() { history_->stack().undo(); }
+void CMainFrame::undo() {
+    history_->stack().undo();
+    refreshSummary();
+}
 
-void CMainFrame::redo() { history_->stack().redo(); }
+void CMainFrame::redo() {
+    history_->stack().redo();
+    refreshSummary();
+}
 
 namespace {
 
@@ -442,6 +454,20 @@ void CMainFrame::applyRecipe() {
     view.AutoScale();
     graph_->invalidate();
     if (!note.empty()) report(session_.sink(), Msg::RecipeFitted, note);
+    refreshSummary();
+}
+
+void CMainFrame::showProfileSummary() {
+    if (!summary_) summary_ = new CSummaryDlg(this);
+    summary_->show();
+    refreshSummary();
+    summary_->raise();
+}
+
+void CMainFrame::refreshSummary() {
+    if (!summary_ || !summary_->isVisible()) return;
+    const std::string file = session_.data.pointCount > 0 ? session_.rawFile.header.fileName : std::string();
+    summary_->setSummary(cp1252ToUtf8(file), summarizeProfile(session_.data, session_.state.regions));
 }
 
 void CMainFrame::selectMouseFunction(MouseFunction f) {

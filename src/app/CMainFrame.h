@@ -26,6 +26,7 @@ class EditHistory;
 class CGraphWnd;
 class CRegionBar;
 class CReprocessApp;
+class CSummaryDlg;
 
 class CMainFrame : public QMainWindow, public ProfileView {
     Q_OBJECT
@@ -72,6 +73,10 @@ public:
     void runGlobalDialog();
     void reset();
     void reprocess();
+    // The layer figures of the open file in a window of their own, kept up to date by
+    // Reset and Reprocess while it is shown.
+    void showProfileSummary();
+    CSummaryDlg* summaryDialog() const { return summary_; }
     void selectMouseFunction(MouseFunction f);
 
     // Opens path (the bytes the C library takes) and resets onto it.
@@ -104,6 +109,7 @@ private:
     void markPlotMode(int mode);
     void nameEditSteps();
     PageText pageText() const;
+    void refreshSummary();
 
     CReprocessApp& app_;
     ProfileSession& session_;
@@ -115,6 +121,7 @@ private:
     QActionGroup* modeGroup_ = nullptr;
     DialogRunner runner_;
     std::unique_ptr<EditHistory> history_;
+    CSummaryDlg* summary_ = nullptr;
 };
 
 } // namespace tarvonel

@@ -65,6 +65,7 @@ const Command kCommands[] = {
     {cmd::Reprocess, "Reprocess", regions, [](CMainFrame& f) { f.reprocess(); }},
     {cmd::Reset, "Reset", regions, [](CMainFrame& f) { f.reset(); }},
     {cmd::Global, "Global", regions, [](CMainFrame& f) { f.runGlobalDialog(); }},
+    {cmd::ProfileSummary, "Profile Summary...", regions, [](CMainFrame& f) { f.showProfileSummary(); }},
     // Help
     {cmd::Version, "Version", always, [](CMainFrame& f) { f.app().showAbout(); }},
     {cmd::Instructions, "Instructions", always, [](CMainFrame& f) { f.app().showInstructions(); }},

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <mutex>
 
 #include "batch/BatchOptions.h"
+#include "batch/Campaign.h"
 #include "data/Messages.h"
 #include "batch/JsonWriter.h"
 #include "data/NumberFormat.h"
@@ -18,6 +20,7 @@
 #include "processing/ProfileSession.h"
 #include "processing/HeadlessView.h"
 #include "processing/RecipeApply.h"
+#include "processing/ProfileSummary.h"
 
 #ifdef TARVONEL_HAVE_RENDER
 #include "platform/Render.h"
@@ -27,19 +30,23 @@ using namespace tarvonel;
 
 namespace {
 
-// Messages go to standard error as "CAPTION: text".
+// Messages go to standard error (or a file's buffer in a campaign) as "CAPTION: text".
 class StderrSink : public MessageSink {
 public:
+    explicit StderrSink(std::ostream& out) : out_(out) {}
     void show(const std::string& text, const std::string& caption, MessageIcon) override {
         std::string t = text;
         for (char& c : t)
             if (c == '\n' || c == '\r') c = ' ';
         // Some captions end in a colon of their own ("Wrong filetype:").
         const bool colon = !caption.empty() && caption.back() == ':';
-        std::cerr << cp1252ToUtf8(caption) << (colon ? " " : ": ") << cp1252ToUtf8(t) << '\n';
+        out_ << cp1252ToUtf8(caption) << (colon ? " " : ": ") << cp1252ToUtf8(t) << '\n';
         ++count;
     }
     int count = 0;
+
+private:
+    std::ostream& out_;
 };
 
 // The axes of a .tn file as Auto Scale left them.
@@ -130,7 +137,8 @@ bool readBatchRecipe(const BatchOptions& o, ProfileSession& session, std::option
 // The recipe, then regions, forced depth and resistance of the command line (then one
 // recompute, as Reprocess does), then the hidden points. Returns the exit status: 0 to
 // go on.
-int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& view, const std::optional<Recipe>& recipe) {
+int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& view, const std::optional<Recipe>& recipe,
+                 std::ostream& errors) {
     if (recipe) {
         std::vector<Region> regions;
         if (!recipe->regions.empty()) {
@@ -145,7 +153,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
     std::string error;
     if (!o.regions.empty() && !applyRegionSpecs(o, session, view, error)) {
         if (error.empty()) return 1;
-        std::cerr << "tarvonel-batch: " << error << '\n';
+        errors << "tarvonel-batch: " << error << '\n';
         return 2;
     }
     if (o.forceDepth) {
@@ -160,7 +168,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
     }
     for (int n : o.hide) {
         if (n > session.data.pointCount) {
-            std::cerr << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount << " points\n";
+            errors << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount << " points\n";
             return 2;
         }
         ProfilePoint& p = session.data.points[n - 1];
@@ -174,8 +182,11 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
 }
 
 // The graph as the window shows it, or with --page the printed page under title.
-int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title) {
+int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title, std::ostream& errors) {
 #ifdef TARVONEL_HAVE_RENDER
+    // The toolkit's drawing is not known to be safe from several threads at once.
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> lock(drawing);
     RenderRequest request;
     request.path = o.renderPath;
     request.width = o.renderWidth;
@@ -187,7 +198,7 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
     const bool written = o.page ? renderPageToFile(request, session, title, error)
                                 : renderGraphToFile(request, session, error);
     if (!written) {
-        std::cerr << "tarvonel-batch: " << error << '\n';
+        errors << "tarvonel-batch: " << error << '\n';
         return 1;
     }
     return 0;
@@ -195,39 +206,25 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
     (void)o;
     (void)session;
     (void)title;
-    std::cerr << "tarvonel-batch: this build has no renderer (built without Qt)\n";
+    errors << "tarvonel-batch: this build has no renderer (built without Qt)\n";
     return 2;
 #endif
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    BatchOptions o;
-    std::string error;
-    if (!parseBatchOptions(argc, argv, o, error)) {
-        std::cerr << "tarvonel-batch: " << error << "\n\n" << batchUsage();
-        return 2;
-    }
-    if (o.help) {
-        std::cout << batchUsage();
-        return 0;
-    }
-    if (o.version) {
-        std::cout << "tarvonel-batch " << TARVONEL_VERSION << '\n';
-        return 0;
-    }
-    StderrSink sink;
+int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummary* summary) {
+    StderrSink sink(errors);
     ProfileSession session(o.iniPath, sink);
     // The empty graph with its hint, under the title of a window with no file.
-    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]");
+    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]", errors);
 
     HeadlessView view(session);
     if (!session.openRawFile(o.input, view)) return 1;
     std::optional<Recipe> recipe;
     if (!readBatchRecipe(o, session, recipe)) return 1;
-    if (int status = applyOptions(o, session, view, recipe); status != 0) return status;
-    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title);
+    if (int status = applyOptions(o, session, view, recipe, errors); status != 0) return status;
+    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title, errors);
 
     std::function<void(std::ostream&)> write;
     switch (o.format) {
@@ -257,6 +254,37 @@ int main(int argc, char** argv) {
             out << recipeJson(produced);
         };
         break;
+    case OutputFormat::Summary:
+        // A campaign collects the files' figures into one table of its own.
+        if (summary) {
+            *summary = summarizeProfile(session.data, session.state.regions);
+            return 0;
+        }
+        write = [&](std::ostream& out) {
+            const std::vector<FileSummary> files{{o.input, summarizeProfile(session.data, session.state.regions)}};
+            if (o.summaryFormat == SummaryFormat::Json) writeSummaryJson(out, files);
+            else writeSummaryCsv(out, files);
+        };
+        break;
     }
     return writeOutput(o.output, write, sink) ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    BatchOptions o;
+    std::string error;
+    if (!parseBatchOptions(argc, argv, o, error)) {
+        std::cerr << "tarvonel-batch: " << error << "\n\n" << batchUsage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << batchUsage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "tarvonel-batch " << TARVONEL_VERSION << '\n';
+        return 0;
+    }
+    if (isCampaign(o)) return runCampaign(o);
+    return runFile(o, std::cerr, nullptr);
 }

@@ -23,7 +23,10 @@ struct Choice {
 constexpr Choice<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv},   {"tn", OutputFormat::Tn},           {"json", OutputFormat::Json},
     {"info", OutputFormat::Info}, {"regions", OutputFormat::Regions}, {"recipe", OutputFormat::Recipe},
+    {"summary", OutputFormat::Summary},
 };
+constexpr Choice<SummaryFormat> kSummaryFormats[] = {{"csv", SummaryFormat::Csv}, {"json", SummaryFormat::Json}};
+constexpr int kMaxJobs = 1024;
 constexpr Choice<ModelKind> kModels[] = {{"parallel", Parallel}, {"series", Series}, {"3-term", ThreeTerm}};
 constexpr Choice<bool> kEacStates[] = {{"on", true}, {"off", false}};
 
@@ -196,8 +199,8 @@ public:
 void declareOptions(CLI::App& app, BatchOptions& o) {
     const BatchOptions defaults;
     app.name("tarvonel-batch");
-    app.description("Reprocesses a profiler .raw file and writes the profile.");
-    app.footer("Exit status: 0 done; 1 input refused (the message is on standard error); 2 usage error.");
+    app.description("Reprocesses profiler .raw files (or the .raw files of folders) and writes the profiles.");
+    app.footer("Exit status: 0 done; 1 an input refused (its message is on standard error); 2 usage error.");
     app.formatter(std::make_shared<UsageFormatter>());
     app.set_help_flag();  // -h is a plain flag below: main prints the help and the version
 
@@ -217,11 +220,30 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
     };
 
     value("-o,--output", "PATH", "write here instead of standard output", text(o.output));
+    value("--output-dir", "DIR", "with many inputs: one result per input in DIR, named after it", text(o.outputDir));
+    app.add_flag("--recursive", o.recursive, "folders given as INPUT: also the .raw files of their subfolders");
+    value("--jobs", "N", "files processed at once (default: one per core)", [&o](const std::string& v) -> std::string {
+        int n = 0;
+        if (!parseInt(v, n) || n < 1 || n > kMaxJobs)
+            return "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ", got '" + v + "'";
+        o.jobs = n;
+        return {};
+    });
     value("-f,--format", "FMT", joined(choiceNames(kFormats), " | ", choiceName(kFormats, defaults.format)),
           [&o](const std::string& v) -> std::string {
               auto format = choiceFor(kFormats, v);
               if (!format) return "unknown format '" + v + "' (" + joined(choiceNames(kFormats), ", ") + ")";
               o.format = *format;
+              return {};
+          });
+    value("--summary-format", "FMT",
+          "table of -f summary: " +
+              joined(choiceNames(kSummaryFormats), " | ", choiceName(kSummaryFormats, defaults.summaryFormat)),
+          [&o](const std::string& v) -> std::string {
+              auto format = choiceFor(kSummaryFormats, v);
+              if (!format)
+                  return "unknown summary format '" + v + "' (" + joined(choiceNames(kSummaryFormats), ", ") + ")";
+              o.summaryFormat = *format;
               return {};
           });
     value("-m,--mode", "MODE",
@@ -267,7 +289,9 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
               o.hide.push_back(n);
               return {};
           });
-    value("--render", "PATH", "draw the graph to PATH (.png, .svg or .pdf)", text(o.renderPath));
+    value("--render", "PATH",
+          "draw the graph to PATH (.png, .svg or .pdf); with many inputs\nonly its extension counts: --render .png",
+          text(o.renderPath));
     value("--size", "WxH",
           "client size of the drawn graph (default " + std::to_string(defaults.renderWidth) + "x" +
               std::to_string(defaults.renderHeight) + ")",
@@ -289,7 +313,7 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
                  "(A4, margins of 2 cm, title and region table)");
     app.add_flag("-h,--help", o.help, "show this help");
     app.add_flag("--version", o.version, "show the version");
-    app.add_option("INPUT.raw", o.input);
+    app.add_option("INPUT...", o.inputs);
 }
 
 // On its own CLI11 would also read "-ofile" as "-o file", bundle short flags, take "-5"
@@ -299,13 +323,10 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
 // value rather than taking the next argument). Returns why an argument is refused, with
 // args holding those before it.
 std::string splitArguments(const CLI::App& app, int argc, char** argv, std::vector<std::string>& args) {
-    bool haveInput = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-" || arg.empty() || arg[0] != '-') {
-            if (haveInput) return "only one INPUT.raw may be given";
-            haveInput = !arg.empty();  // an empty INPUT is no INPUT
-            if (haveInput) args.push_back(arg);
+            if (!arg.empty()) args.push_back(arg);  // an empty INPUT is no INPUT
             continue;
         }
         const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
@@ -382,8 +403,28 @@ bool parseBatchOptions(int argc, char** argv, BatchOptions& o, std::string& erro
             return false;
         }
     }
-    if (!o.help && !o.version && o.input.empty() && o.renderPath.empty()) {
+    if (o.help || o.version) return true;
+    if (o.inputs.empty() && o.renderPath.empty()) {
         error = "no INPUT.raw given";
+        return false;
+    }
+    if (o.inputs.size() == 1) o.input = o.inputs.front();
+    if (o.format == OutputFormat::Summary && !o.outputDir.empty()) {
+        error = "-f summary writes one table for the whole run: use -o PATH, not --output-dir";
+        return false;
+    }
+    if (o.inputs.size() > 1 && o.format != OutputFormat::Summary) {
+        if (!o.output.empty()) {
+            error = "-o names one result file; with several inputs give --output-dir DIR";
+            return false;
+        }
+        if (o.outputDir.empty()) {
+            error = "several inputs need --output-dir DIR";
+            return false;
+        }
+    }
+    if (!o.outputDir.empty() && !o.output.empty()) {
+        error = "give either -o PATH or --output-dir DIR";
         return false;
     }
     return true;

@@ -11,7 +11,8 @@
 
 namespace tarvonel {
 
-enum class OutputFormat { Csv, Tn, Json, Info, Regions, Recipe };
+enum class OutputFormat { Csv, Tn, Json, Info, Regions, Recipe, Summary };
+enum class SummaryFormat { Csv, Json };
 
 // One --region: keys that were given; the others keep the header region's values.
 struct RegionSpec {
@@ -22,8 +23,13 @@ struct RegionSpec {
 };
 
 struct BatchOptions {
-    std::string input;
+    std::string input;                // the one input of a single run
+    std::vector<std::string> inputs;  // every INPUT of the command line, in order
     std::string output;  // empty: standard output
+    std::string outputDir;  // with many inputs: one result per input in here
+    bool recursive = false;  // folders given as inputs: also their subfolders
+    int jobs = 0;            // files processed at once; 0: one per core
+    SummaryFormat summaryFormat = SummaryFormat::Csv;
     OutputFormat format = OutputFormat::Csv;
     PlotMode mode = PlotMode::LogNPoints;
     std::string iniPath = kIniFileName;

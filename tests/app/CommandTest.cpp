@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -61,6 +62,7 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::Reprocess, {false, true, true, false}},
         {cmd::Reset, {false, true, true, false}},
         {cmd::Global, {false, true, true, false}},
+        {cmd::ProfileSummary, {false, true, true, false}},
         {cmd::Version, {true, true, true, true}},
         {cmd::Instructions, {true, true, true, true}},
     };
@@ -93,6 +95,11 @@ TEST(Commands, DisabledCommandsAreIgnoredWhenRun) {
     EXPECT_EQ(w.frame().graph().view().plotMode, PlotMode::LogNPoints);
     EXPECT_TRUE(w.frame().runCommand(modeCommand(PlotMode::IEtch)));
     EXPECT_EQ(w.frame().graph().view().plotMode, PlotMode::IEtch);
+}
+
+TEST(Commands, EveryCommandHasAnIdOfItsOwn) {
+    std::set<int> ids;
+    for (const Command& c : commandTable()) EXPECT_TRUE(ids.insert(c.id).second) << "id " << c.id << " used twice";
 }
 
 TEST(Commands, MenuTextsCarryTheirMnemonics) {

@@ -41,7 +41,10 @@ std::string shown(const std::optional<T>& v) {
 // Every field, so that an option landing in the wrong one shows as a difference.
 std::string describe(const BatchOptions& o) {
     std::ostringstream s;
-    s << "input=" << o.input << " output=" << o.output << " format=" << static_cast<int>(o.format)
+    s << "input=" << o.input << " inputs=";
+    for (const std::string& i : o.inputs) s << i << ',';
+    s << " output=" << o.output << " outputDir=" << o.outputDir << " recursive=" << o.recursive << " jobs=" << o.jobs
+      << " summaryFormat=" << static_cast<int>(o.summaryFormat) << " format=" << static_cast<int>(o.format)
       << " mode=" << static_cast<int>(o.mode) << " ini=" << o.iniPath << " recipe=" << o.recipePath << " regions=" << o.regions.size()
       << " forceDepth=" << shown(o.forceDepth) << " resistance=" << shown(o.resistance) << " hide=";
     for (int n : o.hide) s << n << ',';
@@ -110,6 +113,18 @@ TEST(BatchOptions, EachOptionSetsItsOwnField) {
         {{"-o", "--", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.output = "--"; }},
         // An empty argument is no INPUT.
         {{"", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; }},
+        // Many inputs: a list in command-line order and no single input.
+        {{"a.raw", "--output-dir", "out", "dir", "b.raw"},
+         [](BatchOptions& e) { e.inputs = {"a.raw", "dir", "b.raw"}; e.outputDir = "out"; }},
+        {{"--output-dir=out", "--recursive", "--jobs", "3", "dir"},
+         [](BatchOptions& e) { e.input = "dir"; e.outputDir = "out"; e.recursive = true; e.jobs = 3; }},
+        // One summary table for the whole run goes to -o or standard output.
+        {{"-f", "summary", "a.raw", "b.raw", "-o", "s.csv"},
+         [](BatchOptions& e) { e.format = OutputFormat::Summary; e.inputs = {"a.raw", "b.raw"}; e.output = "s.csv"; }},
+        {{"-f", "summary", "--summary-format", "json", "a.raw", "b.raw"},
+         [](BatchOptions& e) { e.format = OutputFormat::Summary; e.summaryFormat = SummaryFormat::Json; e.inputs = {"a.raw", "b.raw"}; }},
+        {{"--render", ".png", "--output-dir", "o", "a.raw", "b.raw"},
+         [](BatchOptions& e) { e.renderPath = ".png"; e.outputDir = "o"; e.inputs = {"a.raw", "b.raw"}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joinArgs(c.args));
@@ -117,6 +132,8 @@ TEST(BatchOptions, EachOptionSetsItsOwnField) {
         ASSERT_TRUE(p.ok) << p.error;
         BatchOptions expected;
         c.expect(expected);
+        // One INPUT is both the single run's input and the list.
+        if (!expected.input.empty() && expected.inputs.empty()) expected.inputs = {expected.input};
         EXPECT_EQ(describe(p.options), describe(expected));
     }
 }
@@ -235,14 +252,20 @@ TEST(BatchOptions, RefusalsNameTheOptionAndTheValue) {
         {{"--region", "eac=yes", "in.raw"}, {"--region", "eac", "'yes'"}},
         {{"--page", "in.raw"}, {"--page", "--render"}},
         {{"--page", "--render", "g.png", "in.raw"}, {"--page", "'g.png'"}},
-        {{"a.raw", "b.raw"}, {"only one INPUT"}},
-        {{"a.raw", ""}, {"only one INPUT"}},
+        {{"a.raw", "b.raw"}, {"several inputs need --output-dir"}},
+        {{"-o", "x.csv", "a.raw", "b.raw"}, {"-o", "--output-dir"}},
+        {{"-o", "x.csv", "--output-dir", "d", "a.raw"}, {"either -o", "--output-dir"}},
+        {{"-f", "summary", "--output-dir", "d", "a.raw", "b.raw"}, {"summary", "-o PATH"}},
+        {{"--jobs", "0", "in.raw"}, {"--jobs", "'0'"}},
+        {{"--jobs", "two", "in.raw"}, {"--jobs", "'two'"}},
+        {{"--jobs", "1025", "in.raw"}, {"--jobs", "'1025'"}},
+        {{"--summary-format", "xml", "in.raw"}, {"summary format", "'xml'"}},
         {{}, {"no INPUT"}},
         {{"-o", "out.csv", "--gridlines"}, {"no INPUT"}},
         // Of two faults the first on the command line is the one reported.
         {{"-f", "xml", "--bogus", "in.raw"}, {"'xml'"}},
         {{"--bogus", "-f", "xml", "in.raw"}, {"--bogus"}},
-        {{"a.raw", "b.raw", "--bogus"}, {"only one INPUT"}},
+        {{"a.raw", "b.raw", "--bogus"}, {"--bogus"}},
         {{"--hide", "0", "--help"}, {"--hide", "'0'"}},
     };
     for (const Case& c : cases) {
@@ -255,12 +278,13 @@ TEST(BatchOptions, RefusalsNameTheOptionAndTheValue) {
 
 TEST(BatchOptions, UsageListsTheNamesTheParserTakes) {
     const std::string usage = batchUsage();
-    EXPECT_EQ(usage.rfind("Usage: tarvonel-batch [OPTIONS] INPUT.raw\n", 0), 0u) << usage;
-    EXPECT_NE(usage.find("csv (default) | tn | json | info | regions | recipe"), std::string::npos) << usage;
+    EXPECT_EQ(usage.rfind("Usage: tarvonel-batch [OPTIONS] INPUT...\n", 0), 0u) << usage;
+    EXPECT_NE(usage.find("csv (default) | tn | json | info | regions | recipe | summary"), std::string::npos) << usage;
     EXPECT_NE(usage.find(std::string(plotModeInfo(BatchOptions().mode).optionName) + " (default)"), std::string::npos) << usage;
     for (PlotMode mode : allModes()) EXPECT_NE(usage.find(plotModeInfo(mode).optionName), std::string::npos) << plotModeInfo(mode).optionName;
     for (const char* option : {"-o, --output PATH", "-f, --format FMT", "-m, --mode MODE", "--ini PATH", "--recipe PATH", "--region SPEC",
                                "--force-depth UM", "--resistance OHMS", "--hide N", "--render PATH", "--size WxH",
-                               "--gridlines", "--fit", "--page", "-h, --help", "--version", "Exit status:"})
+                               "--gridlines", "--fit", "--page", "--output-dir DIR", "--recursive", "--jobs N",
+                               "--summary-format FMT", "-h, --help", "--version", "Exit status:"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

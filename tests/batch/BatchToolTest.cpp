@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <limits>
 #include <sys/wait.h>
 
@@ -355,4 +357,139 @@ TEST(BatchTool, RecipeThatCannotBeUsedIsRefused) {
     EXPECT_EQ(fitted.err, "Recipe: Regions 3 of the recipe start past the last point (10) and were left out. "
                           "Hidden points past the last point (10) were left out: 25.\n");
     EXPECT_NE(fitted.out.find(" 2   10 GaAs"), std::string::npos) << fitted.out;
+}
+
+namespace {
+
+// A campaign tree: two folders with a file of the same name, a refused file in each
+// folder, a subfolder, and a file given on its own.
+struct Campaign {
+    std::filesystem::path root = tempDir() / "campaign";
+    std::string ini = iniPath();
+
+    Campaign() {
+        std::filesystem::remove_all(root);
+        for (const char* dir : {"a/sub", "b"}) std::filesystem::create_directories(root / dir);
+        put("a/one.raw", v4File(10));
+        put("a/bad.raw", "NOTARAW!");
+        put("a/two.RAW", v4File(14, v4Header("GaAs", 0, 0.2, 0.15)));
+        put("a/notes.txt", "not a measurement");
+        put("a/sub/deep.raw", v4File(8));
+        put("b/one.raw", v4File(12));
+        put("b/zbad.raw", "");
+        put("three.raw", v4File(9));
+    }
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(root / name, std::ios::binary) << bytes;
+    }
+    std::string path(const std::string& name) const { return (root / name).string(); }
+    // The inputs in the order the test gives them.
+    std::string inputs() const { return path("a") + " " + path("b") + " " + path("three.raw"); }
+};
+
+} // namespace
+
+TEST(BatchTool, CampaignWritesWhatSingleRunsWriteInInputOrder) {
+    Campaign c;
+    // Result name (under --output-dir) of each accepted input, as single runs make them.
+    const std::pair<const char*, const char*> results[] = {
+        {"a/one.raw", "one"}, {"a/two.RAW", "two"}, {"a/sub/deep.raw", "sub/deep"},
+        {"b/one.raw", "one-2"},  // same name in another folder: numbered, not overwritten
+        {"three.raw", "three"},
+    };
+    const std::string expectedErr = c.path("a/bad.raw") + ": Wrong filetype: NOTARAW!\n" + c.path("b/zbad.raw") +
+                                    ": File Error: Can't read header ident.\n";
+    for (const char* format : {"tn", "csv", "json", "info"}) {
+        const std::string ext = std::string(".") + (std::string(format) == "info" ? "info.txt" : format);
+        std::string firstErr;
+        for (int jobs : {1, 3}) {
+            SCOPED_TRACE(std::string(format) + " jobs " + std::to_string(jobs));
+            const auto out = tempDir() / ("campaign-out-" + std::to_string(jobs));
+            std::filesystem::remove_all(out);
+            BatchRun r = runBatch("--ini " + c.ini + " -f " + format + " --recursive --jobs " + std::to_string(jobs) +
+                                  " --output-dir " + out.string() + " " + c.inputs());
+            EXPECT_EQ(r.status, 1);  // two files were refused; the others were done
+            EXPECT_EQ(r.err, expectedErr);  // in input order, and no progress line off a terminal
+            EXPECT_TRUE(r.out.empty());
+            int written = 0;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) written += entry.is_regular_file();
+            EXPECT_EQ(written, 5);
+            for (const auto& [input, name] : results) {
+                SCOPED_TRACE(input);
+                BatchRun single = runBatch("--ini " + c.ini + " -f " + format + " " + c.path(input));
+                ASSERT_EQ(single.status, 0) << single.err;
+                EXPECT_EQ(slurp((out / (std::string(name) + ext)).string()), single.out);
+            }
+        }
+    }
+    // Without --recursive the subfolder is left alone; all inputs done is status 0.
+    const auto out = tempDir() / "campaign-flat";
+    std::filesystem::remove_all(out);
+    BatchRun flat = runBatch("--ini " + c.ini + " -f tn --output-dir " + out.string() + " " + c.path("a/one.raw") + " " +
+                             c.path("b"));
+    EXPECT_EQ(flat.status, 1);
+    EXPECT_EQ(flat.err, c.path("b/zbad.raw") + ": File Error: Can't read header ident.\n");
+    EXPECT_TRUE(std::filesystem::exists(out / "one.tn"));
+    EXPECT_TRUE(std::filesystem::exists(out / "one-2.tn"));
+    BatchRun good = runBatch("--ini " + c.ini + " -f tn --output-dir " + out.string() + " " + c.path("a/one.raw") + " " +
+                             c.path("three.raw"));
+    EXPECT_EQ(good.status, 0) << good.err;
+#ifdef TARVONEL_HAVE_RENDER
+    // Drawings too, one per file, as the one-file form draws them.
+    const auto drawn = tempDir() / "campaign-drawn";
+    std::filesystem::remove_all(drawn);
+    BatchRun render = runBatch("--ini " + c.ini + " --render .png --jobs 2 --output-dir " + drawn.string() + " " +
+                               c.path("a/one.raw") + " " + c.path("three.raw"));
+    ASSERT_EQ(render.status, 0) << render.err;
+    for (const auto& [input, name] : {std::pair{"a/one.raw", "one"}, std::pair{"three.raw", "three"}}) {
+        SCOPED_TRACE(input);
+        const std::string single = (tempDir() / "single.png").string();
+        ASSERT_EQ(runBatch("--ini " + c.ini + " --render " + single + " " + c.path(input)).status, 0);
+        EXPECT_EQ(slurp((drawn / (std::string(name) + ".png")).string()), slurp(single));
+    }
+#endif
+    // A folder alone still needs somewhere to put its results, and one without .raw
+    // files is reported rather than passed over in silence.
+    EXPECT_EQ(runBatch("--ini " + c.ini + " -f tn " + c.path("b")).status, 2);
+    std::filesystem::create_directories(c.root / "empty");
+    BatchRun none = runBatch("--ini " + c.ini + " -f tn --output-dir " + out.string() + " " + c.path("empty"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no .raw files"), std::string::npos) << none.err;
+}
+
+TEST(BatchTool, CampaignSummaryIsOneTableInInputOrder) {
+    Campaign c;
+    std::string first;
+    for (int jobs : {1, 2, 4}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        BatchRun r = runBatch("--ini " + c.ini + " -f summary --recursive --jobs " + std::to_string(jobs) + " " +
+                              c.inputs());
+        EXPECT_EQ(r.status, 1);
+        // One header, then one row per accepted file (one region each), refused files left out.
+        std::vector<std::string> files;
+        std::istringstream lines(r.out);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line.rfind("file,region,firstPoint,lastPoint,startDepth,endDepth,thickness,points,type,", 0), 0u);
+        while (std::getline(lines, line)) files.push_back(line.substr(0, line.find(',')));
+        // A folder's files in path order, a subfolder's among them by its name.
+        const std::vector<std::string> expected = {c.path("a/one.raw"), c.path("a/sub/deep.raw"), c.path("a/two.RAW"),
+                                                   c.path("b/one.raw"), c.path("three.raw")};
+        EXPECT_EQ(files, expected);
+        if (first.empty()) first = r.out;
+        EXPECT_EQ(r.out, first);
+    }
+    // The single form writes the same row for its one file.
+    BatchRun single = runBatch("--ini " + c.ini + " -f summary " + c.path("three.raw"));
+    ASSERT_EQ(single.status, 0) << single.err;
+    const std::string row = single.out.substr(single.out.find('\n') + 1);
+    EXPECT_NE(first.find(row), std::string::npos) << single.out;
+
+    BatchRun json = runBatch("--ini " + c.ini + " -f summary --summary-format json " + c.path("a/one.raw") + " " +
+                             c.path("three.raw"));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("{\"files\": [\n  {\"file\": \"" + c.path("a/one.raw") + "\", \"junctions\": [], \"regions\": [", 0),
+              0u)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"file\": \"" + c.path("three.raw") + "\""), std::string::npos);
 }
