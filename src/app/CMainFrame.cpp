@@ -32,6 +32,7 @@
 #include "platform/PagePrint.h"
 #include "platform/PrinterPrint.h"
 #include "platform/Render.h"
+#include "processing/ReferenceLoader.h"
 
 namespace tarvonel {
 
@@ -115,6 +116,7 @@ bool CMainFrame::isCommandEnabled(int id) const {
     case Enabling::StreamOpen: return session_.rawFile.isOpen();
     case Enabling::RegionsNotEmpty: return !session_.state.regions.empty();
     case Enabling::Version4: return session_.state.version == 4;
+    case Enabling::HaveReferences: return !session_.references.profiles.empty();
     }
     return false;
 }
@@ -125,6 +127,7 @@ bool CMainFrame::runCommand(int id) {
     c->handler(*this);
     // A mode item checks itself when clicked; the mark must show the mode in force.
     markPlotMode(static_cast<int>(graph_->view().plotMode));
+    if (QAction* show = commandAction(cmd::ShowReferences)) show->setChecked(session_.references.shown);
     return true;
 }
 
@@ -135,6 +138,7 @@ QAction* CMainFrame::commandAction(int id) const {
 
 void CMainFrame::updateCommandStates() {
     for (const auto& [id, action] : actions_) action->setEnabled(isCommandEnabled(id));
+    if (QAction* show = commandAction(cmd::ShowReferences)) show->setChecked(session_.references.shown);
 }
 
 void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
@@ -155,13 +159,15 @@ void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
 
 void CMainFrame::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::PageSetup, cmd::PrintGraph,
-                       cmd::ExportGraph});
+    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::AddReference, kSeparator,
+                       cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
 
     QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
     addCommands(graph, {cmd::SetScale, cmd::AutoScale});
     addCommands(graph->addMenu(QStringLiteral("Features")), {cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard});
     addCommands(graph->addMenu(QStringLiteral("Style")), {cmd::Gridlines, cmd::PointStyle, cmd::Font});
+    addCommands(graph, {cmd::ShowReferences, cmd::RemoveReferences});
+    actions_[cmd::ShowReferences]->setCheckable(true);
     graph->addSeparator();
     modeGroup_ = new QActionGroup(this);
     modeGroup_->setExclusive(true);
@@ -327,6 +333,38 @@ void CMainFrame::exportGraph() {
         ok = writePageFile(options, graph_->view(), pageText(), error, printLogo(options.dpi));
     }
     if (!ok) session_.sink().show(error, "File Error", MessageIcon::None);
+}
+
+void CMainFrame::addReferenceProfiles() {
+    QFileDialog dialog(this, QStringLiteral("Add Reference Profile"), displayText(session_.state.workDirectory));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("Profiles (*.csv *.txt *.dat *.tn *.raw)"), QStringLiteral("All Files (*)")});
+    if (runDialog(dialog) != QDialog::Accepted) return;
+    for (const QString& file : dialog.selectedFiles()) addReferenceProfile(localPath(file));
+}
+
+bool CMainFrame::addReferenceProfile(const std::string& path) {
+    ReferenceProfile reference;
+    if (!loadReferenceProfile(path, session_.state.iniPath, reference, session_.sink())) return false;
+    session_.references.profiles.push_back(std::move(reference));
+    // A reference just added is meant to be seen.
+    session_.references.shown = true;
+    updateCommandStates();
+    graph_->invalidate();
+    return true;
+}
+
+void CMainFrame::toggleReferences() {
+    session_.references.shown = !session_.references.shown;
+    graph_->invalidate();
+}
+
+void CMainFrame::removeReferences() {
+    session_.references.profiles.clear();
+    session_.references.shown = true;
+    updateCommandStates();
+    graph_->invalidate();
 }
 
 void CMainFrame::setScale() {

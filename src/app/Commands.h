@@ -17,6 +17,9 @@ constexpr int Information = 32773;
 constexpr int PageSetup = 32775;
 constexpr int PrintGraph = 32774;
 constexpr int ExportGraph = 32802;  // the printed page to PDF or SVG, the picture to PNG
+constexpr int AddReference = 32820;
+constexpr int ShowReferences = 32821;
+constexpr int RemoveReferences = 32822;
 constexpr int SetScale = 32776;
 constexpr int AutoScale = 32787;
 constexpr int DeleteComments = 32788;
@@ -47,6 +50,7 @@ enum class Enabling {
     StreamOpen,       // a .raw stream is open
     RegionsNotEmpty,  // the region table holds a region
     Version4,         // the open file is of version 4
+    HaveReferences,   // a reference profile has been added
 };
 
 struct Command {

@@ -16,6 +16,7 @@
 #include "processing/AutoScale.h"
 #include "processing/ProfileSession.h"
 #include "processing/HeadlessView.h"
+#include "processing/ReferenceLoader.h"
 
 #ifdef TARVONEL_HAVE_RENDER
 #include "platform/Render.h"
@@ -145,9 +146,12 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
 }
 
 // The graph as the window shows it, or with --page the printed page under title.
-int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title) {
+// references: drawn behind the profile, also on the empty graph.
+int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title,
+                const ReferenceSet& references) {
 #ifdef TARVONEL_HAVE_RENDER
     RenderRequest request;
+    request.references = &references;
     request.path = o.renderPath;
     request.width = o.renderWidth;
     request.height = o.renderHeight;
@@ -165,6 +169,7 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
     (void)o;
     (void)session;
     (void)title;
+    (void)references;
     std::cerr << "tarvonel-batch: this build has no renderer (built without Qt)\n";
     return 2;
 #endif
@@ -189,13 +194,18 @@ int main(int argc, char** argv) {
     }
     StderrSink sink;
     ProfileSession session(o.iniPath, sink);
+    for (const std::string& path : o.references) {
+        ReferenceProfile reference;
+        if (!loadReferenceProfile(path, o.iniPath, reference, sink)) return 1;
+        session.references.profiles.push_back(std::move(reference));
+    }
     // The empty graph with its hint, under the title of a window with no file.
-    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]");
+    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]", session.references);
 
     HeadlessView view(session);
     if (!session.openRawFile(o.input, view)) return 1;
     if (int status = applyOptions(o, session, view); status != 0) return status;
-    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title);
+    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title, session.references);
 
     std::function<void(std::ostream&)> write;
     switch (o.format) {

@@ -37,6 +37,7 @@ struct BatchOptions {
     int renderHeight = 600;
     bool gridlines = false;
     bool page = false;  // --render writes the printed page (.pdf or .svg)
+    std::vector<std::string> references;  // drawn behind the profile by --render
     bool help = false;
     bool version = false;
 };

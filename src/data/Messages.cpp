@@ -28,6 +28,14 @@ constexpr MessageInfo kMessages[] = {
     {Msg::NoMemoryForRegionTable, "Memory Error", "Can't allocate region table", I::None},
     {Msg::CantCreateFile, "File Error", "Can't create file", I::None},
     {Msg::CantWriteFile, "File Error", "Can't write file", I::None},
+    {Msg::CantOpenReference, "File Error", "Can't open reference profile %s", I::None},
+    {Msg::ReferenceNoRows, "Reference Error", "No rows of depth and concentration in %s", I::None},
+    {Msg::ReferenceBadRow, "Reference Error", "A depth and a concentration expected in %s", I::None},
+    {Msg::ReferenceNotFinite, "Reference Error", "A depth or concentration that is not a finite number in %s",
+     I::None},
+    {Msg::ReferenceNotLogN, "Reference Error",
+     "A .tn file saved outside the log-N modes holds no concentrations: %s", I::None},
+    {Msg::ReferenceRawFailed, "Reference Error", "Can't use as a reference: %s", I::None},
     {Msg::DropNotRaw, "Drop Error", "Tarvonel accepts profiler .raw files only", I::None},
 };
 

@@ -258,8 +258,14 @@ void GraphView::drawPoint(Canvas& dc, ProfilePoint& p, const std::string* label)
     drawMarker(dc, p.screenX, p.screenY, style.size, style.shape);
 }
 
+const std::vector<ReferenceProfile>* GraphView::shownReferences() const {
+    if (!references_ || !references_->shown || references_->profiles.empty()) return nullptr;
+    return &references_->profiles;
+}
+
 void GraphView::drawConcentration(Canvas& dc) {
     dc.setBackgroundMode(BackgroundMode::Transparent);
+    const std::vector<ReferenceProfile>* references = shownReferences();
     if (!showRegions) {
         const Rect& plot = context_.plotRect;
         const int W = context_.metrics.avgCharWidth;
@@ -274,7 +280,10 @@ void GraphView::drawConcentration(Canvas& dc) {
         dc.setBrush(pStyle.fillColor);
         drawMarker(dc, plot.right - W, outerRect.top + H / 2, pStyle.size, pStyle.shape);
     }
+    if (references) drawReferenceLegend(dc, *references);
     clipToPlot(dc);
+    // Behind the profile: everything of the profile is drawn over them.
+    if (references) drawReferences(dc, *references);
     if (showRegions) {
         dc.setTextAlign(AlignCenter | AlignTop);
         drawRegionLabels(dc);
@@ -283,6 +292,91 @@ void GraphView::drawConcentration(Canvas& dc) {
     }
     dc.setPen(kBlack, 1);
     dc.setNullBrush();
+}
+
+// Each reference in the top margin, left of the n/p legend (or where it would stand in
+// the regions mode): a short line with its marker, then the file name. Names that do
+// not fit up to the plot's left edge are cut, and the entries after them left out; the
+// printed page lists them all.
+void GraphView::drawReferenceLegend(Canvas& dc, const std::vector<ReferenceProfile>& references) {
+    const Rect& plot = context_.plotRect;
+    const int W = context_.metrics.avgCharWidth;
+    const int H = context_.metrics.charHeight;
+    const int right = showRegions ? plot.right : plot.right - 11 * W;
+    const int sample = 3 * W;
+    const int gap = W / 2;
+    int total = 0;
+    for (std::size_t k = 0; k < references.size(); ++k)
+        total += (k ? 2 * W : 0) + sample + gap + dc.textWidth(references[k].name);
+    int x = std::max(plot.left, right - total);
+    const int y = outerRect.top + H / 2;
+    dc.setTextAlign(AlignLeft | AlignTop);
+    dc.setTextColor(kBlack);
+    for (std::size_t k = 0; k < references.size(); ++k) {
+        if (k) x += 2 * W;
+        const int room = right - x - sample - gap;
+        if (room <= 0) break;
+        std::string label = references[k].name;
+        const bool cut = dc.textWidth(label) > room;
+        if (cut) {
+            while (!label.empty() && dc.textWidth(label + "...") > room) label.pop_back();
+            if (label.empty()) break;
+            label += "...";
+        }
+        const PointStyle style = referenceStyle(k);
+        dc.setPen(style.lineColor, penWidth);
+        dc.moveTo(x, y);
+        dc.lineTo(x + sample, y);
+        dc.setPen(style.lineColor, 1);
+        dc.setBrush(style.fillColor);
+        drawMarker(dc, x + sample / 2, y, style.size, style.shape);
+        dc.textOut(x + sample + gap, outerRect.top, label);
+        x += sample + gap + dc.textWidth(label);
+        if (cut) break;
+    }
+}
+
+// Each reference as a line through its points with a small marker on each, |N| on the
+// concentration axis. Points that a log scale cannot show (N of 0, not finite) are
+// bridged, as the profile's line bridges hidden points. As with the profile's markers,
+// a marker is drawn once per pixel: the others would cover it exactly.
+void GraphView::drawReferences(Canvas& dc, const std::vector<ReferenceProfile>& references) {
+    const Rect& plot = context_.plotRect;
+    const int tickLength = context_.metrics.tickLength;
+    for (std::size_t k = 0; k < references.size(); ++k) {
+        const PointStyle style = referenceStyle(k);
+        referencePixels_.clear();
+        for (const ReferencePoint& p : references[k].points) {
+            const double n = std::fabs(p.concentration);
+            if (!(n > 0) || !std::isfinite(n) || !std::isfinite(p.depth)) continue;
+            const Point at{depthAxis.valueToPixel(p.depth) + plot.left, concentrationAxis.valueToPixel(n) + plot.bottom};
+            if (!referencePixels_.empty() && referencePixels_.back() == at) continue;
+            referencePixels_.push_back(at);
+        }
+        if (referencePixels_.empty()) continue;
+
+        dc.setPen(style.lineColor, penWidth);
+        dc.moveTo(referencePixels_.front().x, referencePixels_.front().y);
+        for (std::size_t i = 1; i < referencePixels_.size(); ++i)
+            dc.lineTo(referencePixels_[i].x, referencePixels_[i].y);
+
+        if (!isDrawnShape(style.shape)) continue;
+        const CentreArea area = centreArea(plot, markerReach(style.size, tickLength, penWidth));
+        const bool dedupe = area.pixels() > 0 && area.pixels() <= kMaxOccupancyPixels;
+        if (dedupe) occupied_.assign((static_cast<std::size_t>(area.pixels()) + 63) / 64, 0);
+        dc.setBrush(style.fillColor);
+        for (const Point& at : referencePixels_) {
+            if (!area.contains(at.x, at.y)) continue;
+            if (dedupe) {
+                const std::size_t bit = area.index(at.x, at.y);
+                std::uint64_t& word = occupied_[bit / 64];
+                const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+                if (word & mask) continue;
+                word |= mask;
+            }
+            drawMarker(dc, at.x, at.y, style.size, style.shape);
+        }
+    }
 }
 
 // Every point gets its screen position. Of the markers that fall on the same pixel
