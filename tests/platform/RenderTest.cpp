@@ -205,6 +205,54 @@ TEST_F(RenderTest, BadRequestsFailWithAReason) {
     }
 }
 
+// A reference as the batch tool draws one: a green line with its markers behind the
+// profile, its name in the top margin, and nothing of it beyond the frame.
+TEST_F(RenderTest, ReferenceIsDrawnBehindTheProfileAndClipped) {
+    makeProfile(200);
+    ReferenceSet references;
+    ReferenceProfile sims{"sims.csv", {}};
+    // Along the profile (3e15 from 0.1 um) up to 1.0 um, then steeply off the top of the
+    // scale, which Auto Scale fits to the profile alone: 10^15 to 10^16.
+    for (int i = 0; i <= 90; ++i) sims.points.push_back({0.1 + 0.01 * i, 3e15});
+    sims.points.push_back({1.2, 1e20});
+    references.profiles.push_back(sims);
+
+    RenderRequest request;
+    request.path = path("reference.png");
+    request.references = &references;
+    std::string error;
+    ASSERT_TRUE(renderGraphToFile(request, nullptr, data, state, error)) << error;
+    const QImage img(QString::fromStdString(request.path));
+    ASSERT_EQ(img.size(), QSize(800, 600));
+
+    GraphView view(data, state);  // the same styles, layout and scales as the render's
+    loadPointStyles(state.iniPath, view.nStyle, view.pStyle);
+    view.AutoScale();
+    view.setReferences(&references);
+    EXPECT_TRUE(renderPng(view) == img);
+    const Rect plot = view.plotRect();
+    const auto isGreen = [](QColor c) { return c.green() > 100 && c.red() < 60 && c.blue() < 60; };
+    const int y = view.concentrationAxis.valueToPixel(3e15) + plot.bottom;
+    const int x = [&](double depth) { return view.depthAxis.valueToPixel(depth) + plot.left; }(1.0);
+    const int from = view.depthAxis.valueToPixel(0.2) + plot.left;
+
+    // Along the profile the reference is wholly behind its markers.
+    EXPECT_EQ(pixelsLike(img, QRect(from, y - 1, x - 10 - from, 3), isGreen), 0);
+    EXPECT_EQ(pixel(img, data.points[50].screenX, data.points[50].screenY), QColor(255, 128, 128));
+    // Its steep part rises to the frame and stops there; above the frame only the
+    // legend's sample in the top margin is green.
+    EXPECT_GT(pixelsLike(img, QRect(x, plot.top + 1, 12, y - 8 - plot.top), isGreen), 20);
+    EXPECT_EQ(pixelsLike(img, QRect(plot.left, plot.top - 5, plot.right - plot.left, 5), isGreen), 0);
+    EXPECT_GT(pixelsLike(img, QRect(plot.left, 0, plot.right - plot.left, plot.top - 6), isGreen), 5);
+
+    // Switched off, the picture is the one without references.
+    references.shown = false;
+    GraphView plain(data, state);
+    loadPointStyles(state.iniPath, plain.nStyle, plain.pStyle);
+    plain.AutoScale();
+    EXPECT_TRUE(renderPng(view) == renderPng(plain));
+}
+
 // Skipping a marker that a later identical one covers must not change a pixel: drawing
 // every marker again, in order, over the painted graph leaves it as it was.
 TEST_F(RenderTest, SkippedMarkersChangeNoPixel) {
