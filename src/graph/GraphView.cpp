@@ -336,10 +336,44 @@ void GraphView::drawReferenceLegend(Canvas& dc, const std::vector<ReferenceProfi
     }
 }
 
+// Within its column a run of points covers just the pixels from its lowest to its
+// highest, whatever order it visits them in.
+void drawColumnRuns(Canvas& dc, const std::vector<Point>& points) {
+    std::size_t i = 0;
+    bool started = false;
+    Point last{};
+    const auto to = [&](Point p) {
+        if (!started) {
+            dc.moveTo(p.x, p.y);
+            started = true;
+        } else if (p != last) {
+            dc.lineTo(p.x, p.y);
+        }
+        last = p;
+    };
+    while (i < points.size()) {
+        std::size_t end = i + 1;
+        std::size_t low = i, high = i;
+        while (end < points.size() && points[end].x == points[i].x) {
+            if (points[end].y < points[low].y) low = end;
+            if (points[end].y > points[high].y) high = end;
+            ++end;
+        }
+        to(points[i]);
+        to(points[std::min(low, high)]);
+        to(points[std::max(low, high)]);
+        to(points[end - 1]);
+        i = end;
+    }
+}
+
 // Each reference as a line through its points with a small marker on each, |N| on the
 // concentration axis. Points that a log scale cannot show (N of 0, not finite) are
-// bridged, as the profile's line bridges hidden points. As with the profile's markers,
-// a marker is drawn once per pixel: the others would cover it exactly.
+// bridged, as the profile's line bridges hidden points. Where the points stand closer
+// than a marker is wide (a SIMS profile of 100,000 points), the line still joins every
+// one, but a marker is drawn only where it does not touch the last one drawn and its
+// cell of a marker-sized grid holds none yet: markers heaped on each other would show
+// nothing more and cost a repaint dearly.
 void GraphView::drawReferences(Canvas& dc, const std::vector<ReferenceProfile>& references) {
     const Rect& plot = context_.plotRect;
     const int tickLength = context_.metrics.tickLength;
@@ -356,24 +390,30 @@ void GraphView::drawReferences(Canvas& dc, const std::vector<ReferenceProfile>& 
         if (referencePixels_.empty()) continue;
 
         dc.setPen(style.lineColor, penWidth);
-        dc.moveTo(referencePixels_.front().x, referencePixels_.front().y);
-        for (std::size_t i = 1; i < referencePixels_.size(); ++i)
-            dc.lineTo(referencePixels_[i].x, referencePixels_[i].y);
+        drawColumnRuns(dc, referencePixels_);
 
         if (!isDrawnShape(style.shape)) continue;
+        const int spacing = markerSpacing(style.size, tickLength, penWidth);
         const CentreArea area = centreArea(plot, markerReach(style.size, tickLength, penWidth));
-        const bool dedupe = area.pixels() > 0 && area.pixels() <= kMaxOccupancyPixels;
-        if (dedupe) occupied_.assign((static_cast<std::size_t>(area.pixels()) + 63) / 64, 0);
+        // A noisy profile may zigzag away from the last marker and back: a grid of
+        // marker-sized cells, one marker each, bounds what is drawn in any case.
+        const std::size_t columns = static_cast<std::size_t>(area.width / spacing + 1);
+        const std::size_t cells = columns * static_cast<std::size_t>(area.height / spacing + 1);
+        occupied_.assign((cells + 63) / 64, 0);
         dc.setBrush(style.fillColor);
+        Point last{};
+        bool any = false;
         for (const Point& at : referencePixels_) {
             if (!area.contains(at.x, at.y)) continue;
-            if (dedupe) {
-                const std::size_t bit = area.index(at.x, at.y);
-                std::uint64_t& word = occupied_[bit / 64];
-                const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-                if (word & mask) continue;
-                word |= mask;
-            }
+            if (any && std::abs(at.x - last.x) < spacing && std::abs(at.y - last.y) < spacing) continue;
+            const std::size_t cell = static_cast<std::size_t>((at.y - area.top) / spacing) * columns +
+                                     static_cast<std::size_t>((at.x - area.left) / spacing);
+            std::uint64_t& word = occupied_[cell / 64];
+            const std::uint64_t mask = std::uint64_t{1} << (cell % 64);
+            if (word & mask) continue;
+            word |= mask;
+            last = at;
+            any = true;
             drawMarker(dc, at.x, at.y, style.size, style.shape);
         }
     }

@@ -33,6 +33,12 @@ extern const char* const kEmptyGraphHint;
 // The text as it is shown: "&&" becomes "&", a single "&" disappears.
 std::string withoutPrefixes(std::string_view text);
 
+// A polyline through points with the selected pen, drawing of each run of points in
+// one pixel column only its first, lowest, highest and last: the pixels every segment
+// would give (but for a rare end pixel a one-pixel pen leaves out where the full line
+// turns back), at the cost of the columns rather than the points.
+void drawColumnRuns(Canvas& dc, const std::vector<Point>& points);
+
 // What the view needs from the window that shows it.
 class GraphViewHost {
 public:

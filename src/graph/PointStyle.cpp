@@ -68,6 +68,10 @@ int markerReach(int size, int tickLength, int penWidth) {
     return std::abs(scaledSize(size, tickLength)) + 2 + std::clamp(penWidth, 1, kMaxMarkerSize);
 }
 
+int markerSpacing(int size, int tickLength, int penWidth) {
+    return 2 * std::abs(scaledSize(size, tickLength)) + 1 + std::clamp(penWidth, 1, kMaxMarkerSize);
+}
+
 void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape, int tickLength) {
     const int s = scaledSize(size, tickLength);
     const int L = x - s, T = y - s, R = x + s, B = y + s;

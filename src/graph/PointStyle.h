@@ -60,5 +60,8 @@ void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape, int tick
 
 // How far a marker of this size can reach from its centre, pen included.
 int markerReach(int size, int tickLength, int penWidth);
+// How far apart (across or up) the centres of two such markers stand that just do not
+// touch, pen included.
+int markerSpacing(int size, int tickLength, int penWidth);
 
 } // namespace tarvonel

@@ -175,17 +175,25 @@ TEST_F(ReferenceDrawingTest, AutoScaleFitsTheProfileOnly) {
     EXPECT_EQ(view.concentrationAxis.maxExponent, maxExponent);
 }
 
-TEST_F(ReferenceDrawingTest, ADenseReferenceDrawsOneMarkerAPixel) {
+TEST_F(ReferenceDrawingTest, DensePointsShareMarkersButNotTheLine) {
+    // 1 um to 3 um a pixel apart, zigzagging two pixels up and down: every point is on
+    // the line, but markers (5 pixels wide, a pixel of pen) stand 6 pixels apart.
     std::vector<ReferencePoint> dense;
-    for (int i = 0; i < 5000; ++i) dense.push_back({1.0 + (i % 2) * 1e-4, 1e16});  // two depths, one pixel
-    dense.push_back({3.0, 1e17});
+    for (int i = 0; i <= 200; ++i) dense.push_back({1.0 + 0.01 * i, i % 2 ? 1.0471285e16 : 1e16});
+    // Thousands of points on one pixel, and back over the same stretch.
+    for (int i = 0; i < 5000; ++i) dense.push_back({3.0, 1e16});
+    for (int i = 200; i >= 0; --i) dense.push_back({1.0 + 0.01 * i, 1e16});
     addReference("dense.csv", dense);
     paint();
-    std::size_t markers = 0;
+    EXPECT_EQ(plotLines(0).size(), 2u * 200u);
+    std::vector<int> xs;
     for (const Call& c : dc.of(Op::Rectangle))
-        if (c.clipped && c.brushColor == referenceStyle(0).fillColor) ++markers;
-    EXPECT_EQ(markers, 2u);
-    EXPECT_EQ(plotLines(0).size(), 1u);
+        if (c.clipped && c.brushColor == referenceStyle(0).fillColor) xs.push_back(c.points[0].x + 2);
+    ASSERT_FALSE(xs.empty());
+    EXPECT_EQ(xs.front(), xOf(1.0));
+    for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_GE(std::abs(xs[i] - xs[i - 1]), 6) << i;
+    // The way back lands in cells that hold a marker already.
+    EXPECT_LE(xs.size(), 200u / 6u + 2u);
 }
 
 TEST_F(ReferenceDrawingTest, PrintedPageNamesThemUnderTheRegionTable) {

@@ -253,6 +253,47 @@ TEST_F(RenderTest, ReferenceIsDrawnBehindTheProfileAndClipped) {
     EXPECT_TRUE(renderPng(view) == renderPng(plain));
 }
 
+// A dense line drawn by its column runs: with the page's wide pen the pixels of all its
+// segments; with the screen's one-pixel pen the same but for a rare pixel where the
+// line turns back on a column's extreme (Qt leaves out a segment's end pixel, and the
+// full line may come back to it). Never a pixel more.
+TEST_F(RenderTest, ColumnRunsDrawThePixelsOfEverySegment) {
+    ASSERT_NE(ensureGuiApplication(), nullptr);
+    std::vector<Point> points;
+    std::uint32_t seed = 11;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const int columns = 285;
+    for (int i = 0; i < columns * 70; ++i)
+        points.push_back({20 + i / 70, 150 + static_cast<int>(40 * std::sin(i / 900.0)) + static_cast<int>(next() % 13) - 6});
+    for (const int width : {1, 3}) {
+        SCOPED_TRACE(width);
+        QImage runs(400, 300, QImage::Format_RGB32), every(400, 300, QImage::Format_RGB32);
+        runs.fill(Qt::white);
+        every.fill(Qt::white);
+        {
+            QPainter painter(&runs);
+            QtCanvas canvas(painter);
+            canvas.setPen(rgb(0, 128, 0), width);
+            drawColumnRuns(canvas, points);
+        }
+        {
+            QPainter painter(&every);
+            QtCanvas canvas(painter);
+            canvas.setPen(rgb(0, 128, 0), width);
+            canvas.moveTo(points[0].x, points[0].y);
+            for (std::size_t i = 1; i < points.size(); ++i) canvas.lineTo(points[i].x, points[i].y);
+        }
+        int missing = 0, extra = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                if (runs.pixel(x, y) == every.pixel(x, y)) continue;
+                (every.pixel(x, y) == qRgb(255, 255, 255) ? extra : missing) += 1;
+            }
+        EXPECT_EQ(extra, 0);
+        EXPECT_LE(missing, width == 1 ? columns / 50 : 0);
+    }
+}
+
 // Skipping a marker that a later identical one covers must not change a pixel: drawing
 // every marker again, in order, over the painted graph leaves it as it was.
 TEST_F(RenderTest, SkippedMarkersChangeNoPixel) {
