@@ -1,7 +1,7 @@
 // A full repaint of the graph window at 1200 x 800 in log-N points mode, with
 // 10,000 to 1,000,000 points, into the window's backing image; also the I-etch
-// polyline, the graph's own work on a canvas that draws nothing, and the whole PNG
-// render as the batch tool does it.
+// polyline, a reference profile behind a 1,000,000-point profile, the graph's own work
+// on a canvas that draws nothing, and the whole PNG render as the batch tool does it.
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +84,44 @@ void BM_RepaintLogNPointsScattered(benchmark::State& state) { repaint(state, Plo
 void BM_RepaintLogNRegions(benchmark::State& state) { repaint(state, PlotMode::LogNRegions, false); }
 void BM_RepaintIEtch(benchmark::State& state) { repaint(state, PlotMode::IEtch, false); }
 
+// A SIMS-like reference of n points over the profile's depth: a p-type peak over a
+// background, with a few per cent of noise from point to point.
+const ReferenceSet& reference(int n) {
+    static std::map<int, ReferenceSet> cache;
+    auto [it, added] = cache.try_emplace(n);
+    ReferenceSet& set = it->second;
+    if (!added) return set;
+    ReferenceProfile profile{"sims.csv", {}};
+    profile.points.reserve(static_cast<std::size_t>(n));
+    std::uint64_t seed = 777;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double noise = 1 + 0.08 * (static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5);
+        const double depth = 3.0 * i / n;
+        const double peak = (depth - 0.9) / 0.35;
+        profile.points.push_back({depth, (4e17 * std::exp(-peak * peak) + 2e15) * noise});
+    }
+    set.profiles.push_back(std::move(profile));
+    return set;
+}
+
+// A repaint of a 1,000,000-point profile with a reference of range(0) points behind it.
+void BM_RepaintWithReference(benchmark::State& state) {
+    ensureGuiApplication();
+    Profile& p = profile(1000000, false);
+    GraphView view(p.data, p.state);
+    view.setReferences(&reference(static_cast<int>(state.range(0))));
+    view.AutoScale();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        view.paint(canvas, Rect{0, 0, kWidth, kHeight});
+        canvas.flush();
+    }
+    state.SetItemsProcessed(state.iterations() * (1000000 + state.range(0)));
+}
+
 // A canvas that draws nothing: what placing the points and choosing the markers cost.
 class NullCanvas : public Canvas {
 public:
@@ -144,6 +182,7 @@ BENCHMARK(BM_RepaintLogNPoints)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 BENCHMARK(BM_RepaintLogNPointsScattered)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintLogNRegions)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintIEtch)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintWithReference)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogNPointsGraphOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderPng)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -32,6 +32,7 @@ Point clientPoint(const QMouseEvent* event) {
 CGraphWnd::CGraphWnd(ProfileSession& session, QWidget* parent)
     : QWidget(parent), session_(session), view_(session.data, session.state) {
     view_.setHost(this);
+    view_.setReferences(&session.references);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
     // The backing image covers every pixel, so Qt need not erase first.

@@ -37,6 +37,7 @@
 #include "platform/PrinterPrint.h"
 #include "platform/Render.h"
 #include "processing/RecipeApply.h"
+#include "processing/ReferenceLoader.h"
 
 namespace tarvonel {
 
@@ -125,6 +126,7 @@ bool CMainFrame::isCommandEnabled(int id) const {
     case Enabling::Version4: return session_.state.version == 4;
     case Enabling::CanUndo: return history_->stack().canUndo();
     case Enabling::CanRedo: return history_->stack().canRedo();
+    case Enabling::HaveReferences: return !session_.references.profiles.empty();
     }
     return false;
 }
@@ -141,6 +143,7 @@ bool CMainFrame::runCommand(int id) {
     }
     // A mode item checks itself when clicked; the mark must show the mode in force.
     markPlotMode(static_cast<int>(graph_->view().plotMode));
+    if (QAction* show = commandAction(cmd::ShowReferences)) show->setChecked(session_.references.shown);
     return true;
 }
 
@@ -151,6 +154,7 @@ QAction* CMainFrame::commandAction(int id) const {
 
 void CMainFrame::updateCommandStates() {
     for (const auto& [id, action] : actions_) action->setEnabled(isCommandEnabled(id));
+    if (QAction* show = commandAction(cmd::ShowReferences)) show->setChecked(session_.references.shown);
 }
 
 void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
@@ -172,7 +176,7 @@ void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
 void CMainFrame::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::SaveRecipe, cmd::ApplyRecipe,
-                       kSeparator, cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
+                       kSeparator, cmd::AddReference, kSeparator, cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     addCommands(edit, {cmd::Undo, cmd::Redo});
@@ -184,6 +188,8 @@ void CMainFrame::buildMenus() {
     addCommands(graph, {cmd::SetScale, cmd::AutoScale, cmd::FitToData});
     addCommands(graph->addMenu(QStringLiteral("Features")), {cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard});
     addCommands(graph->addMenu(QStringLiteral("Style")), {cmd::Gridlines, cmd::PointStyle, cmd::Font});
+    addCommands(graph, {cmd::ShowReferences, cmd::RemoveReferences});
+    actions_[cmd::ShowReferences]->setCheckable(true);
     graph->addSeparator();
     modeGroup_ = new QActionGroup(this);
     modeGroup_->setExclusive(true);
@@ -365,6 +371,38 @@ void CMainFrame::exportGraph() {
         ok = writePageFile(options, graph_->view(), pageText(), error, printLogo(options.dpi));
     }
     if (!ok) session_.sink().show(error, "File Error", MessageIcon::None);
+}
+
+void CMainFrame::addReferenceProfiles() {
+    QFileDialog dialog(this, QStringLiteral("Add Reference Profile"), displayText(session_.state.workDirectory));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QStringLiteral("Profiles (*.csv *.txt *.dat *.tn *.raw)"), QStringLiteral("All Files (*)")});
+    if (runDialog(dialog) != QDialog::Accepted) return;
+    for (const QString& file : dialog.selectedFiles()) addReferenceProfile(localPath(file));
+}
+
+bool CMainFrame::addReferenceProfile(const std::string& path) {
+    ReferenceProfile reference;
+    if (!loadReferenceProfile(path, session_.state.iniPath, reference, session_.sink())) return false;
+    session_.references.profiles.push_back(std::move(reference));
+    // A reference just added is meant to be seen.
+    session_.references.shown = true;
+    updateCommandStates();
+    graph_->invalidate();
+    return true;
+}
+
+void CMainFrame::toggleReferences() {
+    session_.references.shown = !session_.references.shown;
+    graph_->invalidate();
+}
+
+void CMainFrame::removeReferences() {
+    session_.references.profiles.clear();
+    session_.references.shown = true;
+    updateCommandStates();
+    graph_->invalidate();
 }
 
 void CMainFrame::setScale() {

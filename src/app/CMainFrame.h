@@ -67,6 +67,12 @@ public:
     void printGraph();
     // The printed page to a PDF or SVG file, or the window's picture to PNG.
     void exportGraph();
+    // Reference profiles: read each chosen file and draw it behind the profile; switch
+    // them off and on; drop them all. They belong to the session and outlive a file.
+    void addReferenceProfiles();
+    bool addReferenceProfile(const std::string& path);
+    void toggleReferences();
+    void removeReferences();
     void setScale();
     void editPointStyles();
     void chooseGraphFont();

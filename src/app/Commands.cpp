@@ -19,6 +19,7 @@ constexpr Enabling always = Enabling::Always;
 constexpr Enabling streamOpen = Enabling::StreamOpen;
 constexpr Enabling regions = Enabling::RegionsNotEmpty;
 constexpr Enabling version4 = Enabling::Version4;
+constexpr Enabling references = Enabling::HaveReferences;
 
 // The Graph menu's mode items come from the plot-mode table, one handler per row.
 template <std::size_t row>
@@ -48,6 +49,7 @@ const Command kCommands[] = {
     {cmd::PageSetup, "Page &Setup...", always, [](CMainFrame& f) { f.runPageSetup(); }},
     {cmd::PrintGraph, "Print &Graph", always, [](CMainFrame& f) { f.printGraph(); }},
     {cmd::ExportGraph, "Export Graph...", always, [](CMainFrame& f) { f.exportGraph(); }},
+    {cmd::AddReference, "Add &Reference Profile...", always, [](CMainFrame& f) { f.addReferenceProfiles(); }},
     // Edit; the menu items name the step as well
     {cmd::Undo, "&Undo", Enabling::CanUndo, [](CMainFrame& f) { f.undo(); }},
     {cmd::Redo, "&Redo", Enabling::CanRedo, [](CMainFrame& f) { f.redo(); }},
@@ -61,6 +63,8 @@ const Command kCommands[] = {
     {cmd::Gridlines, "Gridlines", always, [](CMainFrame& f) { f.graph().toggleGridlines(); }},
     {cmd::PointStyle, "Point...", always, [](CMainFrame& f) { f.editPointStyles(); }},
     {cmd::Font, "Font...", always, [](CMainFrame& f) { f.chooseGraphFont(); }},
+    {cmd::ShowReferences, "Show References", references, [](CMainFrame& f) { f.toggleReferences(); }},
+    {cmd::RemoveReferences, "Remove References", references, [](CMainFrame& f) { f.removeReferences(); }},
     // Data
     {cmd::Reprocess, "Reprocess", regions, [](CMainFrame& f) { f.reprocess(); }},
     {cmd::Reset, "Reset", regions, [](CMainFrame& f) { f.reset(); }},

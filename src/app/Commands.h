@@ -21,6 +21,9 @@ constexpr int Information = 32773;
 constexpr int PageSetup = 32775;
 constexpr int PrintGraph = 32774;
 constexpr int ExportGraph = 32802;  // the printed page to PDF or SVG, the picture to PNG
+constexpr int AddReference = 32820;
+constexpr int ShowReferences = 32821;
+constexpr int RemoveReferences = 32822;
 constexpr int SetScale = 32776;
 constexpr int AutoScale = 32787;
 constexpr int FitToData = 32805;  // every axis of the mode to the visible points
@@ -55,6 +58,7 @@ enum class Enabling {
     Version4,         // the open file is of version 4
     CanUndo,          // the edit history has a step to undo
     CanRedo,          // ... or to redo
+    HaveReferences,   // a reference profile has been added
 };
 
 struct Command {

@@ -21,6 +21,7 @@
 #include "processing/HeadlessView.h"
 #include "processing/RecipeApply.h"
 #include "processing/ProfileSummary.h"
+#include "processing/ReferenceLoader.h"
 
 #ifdef TARVONEL_HAVE_RENDER
 #include "platform/Render.h"
@@ -182,12 +183,15 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
 }
 
 // The graph as the window shows it, or with --page the printed page under title.
-int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title, std::ostream& errors) {
+// references: drawn behind the profile, also on the empty graph.
+int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title,
+                const ReferenceSet& references, std::ostream& errors) {
 #ifdef TARVONEL_HAVE_RENDER
     // The toolkit's drawing is not known to be safe from several threads at once.
     static std::mutex drawing;
     const std::lock_guard<std::mutex> lock(drawing);
     RenderRequest request;
+    request.references = &references;
     request.path = o.renderPath;
     request.width = o.renderWidth;
     request.height = o.renderHeight;
@@ -206,6 +210,7 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
     (void)o;
     (void)session;
     (void)title;
+    (void)references;
     errors << "tarvonel-batch: this build has no renderer (built without Qt)\n";
     return 2;
 #endif
@@ -216,15 +221,20 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
 int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummary* summary) {
     StderrSink sink(errors);
     ProfileSession session(o.iniPath, sink);
+    for (const std::string& path : o.references) {
+        ReferenceProfile reference;
+        if (!loadReferenceProfile(path, o.iniPath, reference, sink)) return 1;
+        session.references.profiles.push_back(std::move(reference));
+    }
     // The empty graph with its hint, under the title of a window with no file.
-    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]", errors);
+    if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]", session.references, errors);
 
     HeadlessView view(session);
     if (!session.openRawFile(o.input, view)) return 1;
     std::optional<Recipe> recipe;
     if (!readBatchRecipe(o, session, recipe)) return 1;
     if (int status = applyOptions(o, session, view, recipe, errors); status != 0) return status;
-    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title, errors);
+    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title, session.references, errors);
 
     std::function<void(std::ostream&)> write;
     switch (o.format) {

@@ -311,6 +311,15 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
     app.add_flag("--page", o.page,
                  "with --render to a .pdf or .svg: the printed page layout\n"
                  "(A4, margins of 2 cm, title and region table)");
+    value("--reference", "PATH",
+          "with --render: a reference profile drawn behind the profile in the\n"
+          "log-N modes, repeatable (a CSV or text table of depth in um and N,\n"
+          "a .tn file of a log-N mode, or another .raw file)",
+          [&o](const std::string& v) -> std::string {
+              if (v.empty()) return "--reference needs a file";
+              o.references.push_back(v);
+              return {};
+          });
     app.add_flag("-h,--help", o.help, "show this help");
     app.add_flag("--version", o.version, "show the version");
     app.add_option("INPUT...", o.inputs);
@@ -404,6 +413,10 @@ bool parseBatchOptions(int argc, char** argv, BatchOptions& o, std::string& erro
         }
     }
     if (o.help || o.version) return true;
+    if (!o.references.empty() && o.renderPath.empty()) {
+        error = "--reference needs --render PATH";
+        return false;
+    }
     if (o.inputs.empty() && o.renderPath.empty()) {
         error = "no INPUT.raw given";
         return false;

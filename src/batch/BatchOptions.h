@@ -45,6 +45,7 @@ struct BatchOptions {
     bool gridlines = false;
     bool fit = false;   // --render with every axis fitted to the data
     bool page = false;  // --render writes the printed page (.pdf or .svg)
+    std::vector<std::string> references;  // drawn behind the profile by --render
     bool help = false;
     bool version = false;
 };

@@ -39,6 +39,13 @@ enum class Msg {
     // Files written
     CantCreateFile,
     CantWriteFile,
+    // Reference profiles
+    CantOpenReference,
+    ReferenceNoRows,
+    ReferenceBadRow,
+    ReferenceNotFinite,
+    ReferenceNotLogN,
+    ReferenceRawFailed,
     // The window
     DropNotRaw,
     // Recipes

@@ -112,6 +112,11 @@ public:
     virtual LogFont currentFont() const = 0;
     virtual TextMetrics textMetrics() = 0;
     virtual void textOut(int x, int y, std::string_view text) = 0;
+    // How wide textOut would draw text in the selected font; a device that cannot
+    // measure takes every character as wide as the average.
+    virtual int textWidth(std::string_view text) {
+        return textMetrics().avgCharWidth * static_cast<int>(text.size());
+    }
     // Lines separated by '\n', each centred between r.left and r.right, the first at
     // r.top; no prefix processing (the caller passes the text as it is shown).
     virtual void drawCenteredLines(const Rect& r, std::string_view text) = 0;

@@ -258,8 +258,14 @@ void GraphView::drawPoint(Canvas& dc, ProfilePoint& p, const std::string* label)
     drawMarker(dc, p.screenX, p.screenY, style.size, style.shape);
 }
 
+const std::vector<ReferenceProfile>* GraphView::shownReferences() const {
+    if (!references_ || !references_->shown || references_->profiles.empty()) return nullptr;
+    return &references_->profiles;
+}
+
 void GraphView::drawConcentration(Canvas& dc) {
     dc.setBackgroundMode(BackgroundMode::Transparent);
+    const std::vector<ReferenceProfile>* references = shownReferences();
     if (!showRegions) {
         const Rect& plot = context_.plotRect;
         const int W = context_.metrics.avgCharWidth;
@@ -274,7 +280,10 @@ void GraphView::drawConcentration(Canvas& dc) {
         dc.setBrush(pStyle.fillColor);
         drawMarker(dc, plot.right - W, outerRect.top + H / 2, pStyle.size, pStyle.shape);
     }
+    if (references) drawReferenceLegend(dc, *references);
     clipToPlot(dc);
+    // Behind the profile: everything of the profile is drawn over them.
+    if (references) drawReferences(dc, *references);
     if (showRegions) {
         dc.setTextAlign(AlignCenter | AlignTop);
         drawRegionLabels(dc);
@@ -283,6 +292,131 @@ void GraphView::drawConcentration(Canvas& dc) {
     }
     dc.setPen(kBlack, 1);
     dc.setNullBrush();
+}
+
+// Each reference in the top margin, left of the n/p legend (or where it would stand in
+// the regions mode): a short line with its marker, then the file name. Names that do
+// not fit up to the plot's left edge are cut, and the entries after them left out; the
+// printed page lists them all.
+void GraphView::drawReferenceLegend(Canvas& dc, const std::vector<ReferenceProfile>& references) {
+    const Rect& plot = context_.plotRect;
+    const int W = context_.metrics.avgCharWidth;
+    const int H = context_.metrics.charHeight;
+    const int right = showRegions ? plot.right : plot.right - 11 * W;
+    const int sample = 3 * W;
+    const int gap = W / 2;
+    int total = 0;
+    for (std::size_t k = 0; k < references.size(); ++k)
+        total += (k ? 2 * W : 0) + sample + gap + dc.textWidth(references[k].name);
+    int x = std::max(plot.left, right - total);
+    const int y = outerRect.top + H / 2;
+    dc.setTextAlign(AlignLeft | AlignTop);
+    dc.setTextColor(kBlack);
+    for (std::size_t k = 0; k < references.size(); ++k) {
+        if (k) x += 2 * W;
+        const int room = right - x - sample - gap;
+        if (room <= 0) break;
+        std::string label = references[k].name;
+        const bool cut = dc.textWidth(label) > room;
+        if (cut) {
+            while (!label.empty() && dc.textWidth(label + "...") > room) label.pop_back();
+            if (label.empty()) break;
+            label += "...";
+        }
+        const PointStyle style = referenceStyle(k);
+        dc.setPen(style.lineColor, penWidth);
+        dc.moveTo(x, y);
+        dc.lineTo(x + sample, y);
+        dc.setPen(style.lineColor, 1);
+        dc.setBrush(style.fillColor);
+        drawMarker(dc, x + sample / 2, y, style.size, style.shape);
+        dc.textOut(x + sample + gap, outerRect.top, label);
+        x += sample + gap + dc.textWidth(label);
+        if (cut) break;
+    }
+}
+
+// Within its column a run of points covers just the pixels from its lowest to its
+// highest, whatever order it visits them in.
+void drawColumnRuns(Canvas& dc, const std::vector<Point>& points) {
+    std::size_t i = 0;
+    bool started = false;
+    Point last{};
+    const auto to = [&](Point p) {
+        if (!started) {
+            dc.moveTo(p.x, p.y);
+            started = true;
+        } else if (p != last) {
+            dc.lineTo(p.x, p.y);
+        }
+        last = p;
+    };
+    while (i < points.size()) {
+        std::size_t end = i + 1;
+        std::size_t low = i, high = i;
+        while (end < points.size() && points[end].x == points[i].x) {
+            if (points[end].y < points[low].y) low = end;
+            if (points[end].y > points[high].y) high = end;
+            ++end;
+        }
+        to(points[i]);
+        to(points[std::min(low, high)]);
+        to(points[std::max(low, high)]);
+        to(points[end - 1]);
+        i = end;
+    }
+}
+
+// Each reference as a line through its points with a small marker on each, |N| on the
+// concentration axis. Points that a log scale cannot show (N of 0, not finite) are
+// bridged, as the profile's line bridges hidden points. Where the points stand closer
+// than a marker is wide (a SIMS profile of 100,000 points), the line still joins every
+// one, but a marker is drawn only where it does not touch the last one drawn and its
+// cell of a marker-sized grid holds none yet: markers heaped on each other would show
+// nothing more and cost a repaint dearly.
+void GraphView::drawReferences(Canvas& dc, const std::vector<ReferenceProfile>& references) {
+    const Rect& plot = context_.plotRect;
+    const int tickLength = context_.metrics.tickLength;
+    for (std::size_t k = 0; k < references.size(); ++k) {
+        const PointStyle style = referenceStyle(k);
+        referencePixels_.clear();
+        for (const ReferencePoint& p : references[k].points) {
+            const double n = std::fabs(p.concentration);
+            if (!(n > 0) || !std::isfinite(n) || !std::isfinite(p.depth)) continue;
+            const Point at{depthAxis.valueToPixel(p.depth) + plot.left, concentrationAxis.valueToPixel(n) + plot.bottom};
+            if (!referencePixels_.empty() && referencePixels_.back() == at) continue;
+            referencePixels_.push_back(at);
+        }
+        if (referencePixels_.empty()) continue;
+
+        dc.setPen(style.lineColor, penWidth);
+        drawColumnRuns(dc, referencePixels_);
+
+        if (!isDrawnShape(style.shape)) continue;
+        const int spacing = markerSpacing(style.size, tickLength, penWidth);
+        const CentreArea area = centreArea(plot, markerReach(style.size, tickLength, penWidth));
+        // A noisy profile may zigzag away from the last marker and back: a grid of
+        // marker-sized cells, one marker each, bounds what is drawn in any case.
+        const std::size_t columns = static_cast<std::size_t>(area.width / spacing + 1);
+        const std::size_t cells = columns * static_cast<std::size_t>(area.height / spacing + 1);
+        occupied_.assign((cells + 63) / 64, 0);
+        dc.setBrush(style.fillColor);
+        Point last{};
+        bool any = false;
+        for (const Point& at : referencePixels_) {
+            if (!area.contains(at.x, at.y)) continue;
+            if (any && std::abs(at.x - last.x) < spacing && std::abs(at.y - last.y) < spacing) continue;
+            const std::size_t cell = static_cast<std::size_t>((at.y - area.top) / spacing) * columns +
+                                     static_cast<std::size_t>((at.x - area.left) / spacing);
+            std::uint64_t& word = occupied_[cell / 64];
+            const std::uint64_t mask = std::uint64_t{1} << (cell % 64);
+            if (word & mask) continue;
+            word |= mask;
+            last = at;
+            any = true;
+            drawMarker(dc, at.x, at.y, style.size, style.shape);
+        }
+    }
 }
 
 // Every point gets its screen position. Of the markers that fall on the same pixel

@@ -10,6 +10,7 @@
 #include "data/AppState.h"
 #include "data/DataSet.h"
 #include "data/PlotMode.h"
+#include "data/ReferenceProfile.h"
 #include "graph/Canvas.h"
 #include "graph/GraphComment.h"
 #include "graph/LinearAxis.h"
@@ -32,6 +33,12 @@ extern const char* const kEmptyGraphHint;
 // The text as it is shown: "&&" becomes "&", a single "&" disappears.
 std::string withoutPrefixes(std::string_view text);
 
+// A polyline through points with the selected pen, drawing of each run of points in
+// one pixel column only its first, lowest, highest and last: the pixels every segment
+// would give (but for a rare end pixel a one-pixel pen leaves out where the full line
+// turns back), at the cost of the columns rather than the points.
+void drawColumnRuns(Canvas& dc, const std::vector<Point>& points);
+
 // What the view needs from the window that shows it.
 class GraphViewHost {
 public:
@@ -47,6 +54,11 @@ public:
     GraphView& operator=(const GraphView&) = delete;
 
     void setHost(GraphViewHost* host) { host_ = host; }
+    // The reference profiles drawn behind the profile in the log-N modes; they belong
+    // to the session, the view only reads them. Null: none.
+    void setReferences(const ReferenceSet* references) { references_ = references; }
+    // The references that a log-N graph draws now: none when they are switched off.
+    const std::vector<ReferenceProfile>* shownReferences() const;
 
     // The whole window as a paint shows it: background, frame, graph, and either the
     // current-point highlight or the hint of an empty graph.
@@ -134,6 +146,8 @@ private:
     template <typename Value>
     void drawSeries(Canvas& dc, const Axis& axis, Value value);
     void drawConcentration(Canvas& dc);
+    void drawReferences(Canvas& dc, const std::vector<ReferenceProfile>& references);
+    void drawReferenceLegend(Canvas& dc, const std::vector<ReferenceProfile>& references);
     void drawModeSeries(Canvas& dc);
     void drawMarkers(Canvas& dc);
     void drawRegionLabels(Canvas& dc);
@@ -145,11 +159,13 @@ private:
     DataSet& data_;
     AppState& state_;
     GraphViewHost* host_ = nullptr;
+    const ReferenceSet* references_ = nullptr;
 
     // Per-paint scratch of the marker drawing, kept to spare the allocations.
     std::vector<std::uint64_t> occupied_;
     std::vector<std::int32_t> region_;
     std::vector<std::int32_t> toDraw_;
+    std::vector<Point> referencePixels_;
 };
 
 } // namespace tarvonel

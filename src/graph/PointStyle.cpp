@@ -68,6 +68,10 @@ int markerReach(int size, int tickLength, int penWidth) {
     return std::abs(scaledSize(size, tickLength)) + 2 + std::clamp(penWidth, 1, kMaxMarkerSize);
 }
 
+int markerSpacing(int size, int tickLength, int penWidth) {
+    return 2 * std::abs(scaledSize(size, tickLength)) + 1 + std::clamp(penWidth, 1, kMaxMarkerSize);
+}
+
 void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape, int tickLength) {
     const int s = scaledSize(size, tickLength);
     const int L = x - s, T = y - s, R = x + s, B = y + s;
@@ -107,6 +111,16 @@ void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape, int tick
     }
     default: break;  // any other value draws nothing
     }
+}
+
+PointStyle referenceStyle(std::size_t k) {
+    // Green, orange, violet, teal, brown, grey: none near navy, light blue or pink.
+    static constexpr PointStyle kPalette[kReferencePaletteSize] = {
+        {Square, 2, rgb(0, 128, 0), rgb(0, 128, 0)},        {TriangleUp, 2, rgb(224, 112, 0), rgb(224, 112, 0)},
+        {Diamond, 2, rgb(136, 0, 160), rgb(136, 0, 160)},   {TriangleDown, 2, rgb(0, 150, 150), rgb(0, 150, 150)},
+        {Square, 2, rgb(140, 84, 20), rgb(140, 84, 20)},    {Circle, 2, rgb(96, 96, 96), rgb(96, 96, 96)},
+    };
+    return kPalette[k % kReferencePaletteSize];
 }
 
 } // namespace tarvonel

@@ -1,6 +1,7 @@
 #pragma once
 // How the points of one carrier type are drawn, and the marker shapes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,12 @@ struct PointStyle {
 constexpr PointStyle kDefaultNStyle{Circle, 4, rgb(0, 0, 128), rgb(128, 128, 255)};
 constexpr PointStyle kDefaultPStyle{Circle, 4, rgb(0, 0, 128), rgb(255, 128, 128)};
 
+// The style of the k-th reference profile: a fixed palette, repeated when there are more
+// references than colours, whose colours stay apart from the n (blue) and p (pink)
+// defaults; each colour has its own marker shape as well, for a page printed in grey.
+PointStyle referenceStyle(std::size_t k);
+constexpr std::size_t kReferencePaletteSize = 6;
+
 // Reads "%d %d %x %x" (shape, size, line, fill; colours as hexadecimal 0x00BBGGRR), the
 // form of the COLORS keys Npoint and Ppoint. Like scanf, fields are stored in order up
 // to the first that does not read; returns how many were stored.
@@ -53,5 +60,8 @@ void drawMarker(Canvas& dc, int x, int y, int size, std::int32_t shape, int tick
 
 // How far a marker of this size can reach from its centre, pen included.
 int markerReach(int size, int tickLength, int penWidth);
+// How far apart (across or up) the centres of two such markers stand that just do not
+// touch, pen included.
+int markerSpacing(int size, int tickLength, int penWidth);
 
 } // namespace tarvonel

@@ -1,6 +1,7 @@
 #include "graph/PrintPage.h"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,14 @@ void drawPrintedPage(Canvas& dc, GraphView& view, const PageDevice& device, cons
         for (std::string_view line : textLines(text.regionTable)) {
             dc.textOut(outer.left, y, line);
             y += lineHeight;
+        }
+        // The references the graph draws, named under the table: the legend of the
+        // graph may have had to cut their names.
+        if (const auto* references = view.shownReferences()) {
+            for (std::size_t k = 0; k < references->size(); ++k) {
+                dc.textOut(outer.left, y, "Reference " + std::to_string(k + 1) + ": " + (*references)[k].name);
+                y += lineHeight;
+            }
         }
         outer.top = y;
     }

@@ -300,6 +300,10 @@ TextMetrics QtCanvas::textMetrics() {
     return {fm.averageCharWidth(), fm.ascent() + fm.descent()};
 }
 
+int QtCanvas::textWidth(std::string_view text) {
+    return QFontMetrics(qfont_, painter_.device()).horizontalAdvance(fromCp1252(text));
+}
+
 void QtCanvas::textOut(int x, int y, std::string_view text) {
     flush();
     const QString s = fromCp1252(text);

@@ -54,6 +54,7 @@ public:
     void selectFont(const LogFont& font) override;
     LogFont currentFont() const override { return font_; }
     TextMetrics textMetrics() override;
+    int textWidth(std::string_view text) override;
     void textOut(int x, int y, std::string_view text) override;
     void drawCenteredLines(const Rect& r, std::string_view text) override;
     void setClipRect(const Rect& r) override;

@@ -145,6 +145,7 @@ namespace {
 // The view as the window shows the profile: its point styles, the fitted axes, the mode.
 void prepareView(GraphView& view, const RenderRequest& request, RawFile* file) {
     view.gridlines = request.gridlines;
+    view.setReferences(request.references);
     loadPointStyles(view.state().iniPath, view.nStyle, view.pStyle);
     if (request.nStyle) view.nStyle = *request.nStyle;
     if (request.pStyle) view.pStyle = *request.pStyle;
@@ -168,7 +169,9 @@ bool renderPageToFile(const RenderRequest& request, ProfileSession* session, con
     DataSet emptyData;
     AppState emptyState;
     GraphView view(session ? session->data : emptyData, session ? session->state : emptyState);
-    prepareView(view, request, session ? &session->rawFile : nullptr);
+    RenderRequest withReferences = request;
+    if (session && !request.references) withReferences.references = &session->references;
+    prepareView(view, withReferences, session ? &session->rawFile : nullptr);
     PageFileOptions options;
     options.path = request.path;
     const PageText text{title, session ? session->regionTableText : std::string()};
@@ -176,7 +179,11 @@ bool renderPageToFile(const RenderRequest& request, ProfileSession* session, con
 }
 
 bool renderGraphToFile(const RenderRequest& request, ProfileSession* session, std::string& error) {
-    if (session) return renderGraphToFile(request, &session->rawFile, session->data, session->state, error);
+    if (session) {
+        RenderRequest withReferences = request;
+        if (!request.references) withReferences.references = &session->references;
+        return renderGraphToFile(withReferences, &session->rawFile, session->data, session->state, error);
+    }
     DataSet data;
     AppState state;
     return renderGraphToFile(request, nullptr, data, state, error);

@@ -9,6 +9,7 @@
 #include "data/AppState.h"
 #include "data/DataSet.h"
 #include "data/PlotMode.h"
+#include "data/ReferenceProfile.h"
 #include "graph/PointStyle.h"
 
 namespace tarvonel {
@@ -31,6 +32,8 @@ struct RenderRequest {
     // Unset: COLORS Npoint and Ppoint of the session's INI file, as the window has them.
     std::optional<PointStyle> nStyle;
     std::optional<PointStyle> pStyle;
+    // Drawn behind the profile in the log-N modes. Unset with a session: the session's.
+    const ReferenceSet* references = nullptr;
 };
 
 // The format the extension of path names; nullopt for any other extension.

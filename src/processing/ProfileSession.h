@@ -11,6 +11,7 @@
 #include "data/MessageSink.h"
 #include "data/Messages.h"
 #include "data/RawFile.h"
+#include "data/ReferenceProfile.h"
 #include "processing/AdmittanceModel.h"
 #include "processing/MaterialTable.h"
 
@@ -39,6 +40,8 @@ public:
     ModulatedAdmittanceModel modulatedModel;
     MaterialTable materials;
     std::string regionTableText;
+    // Profiles drawn behind this one; opening another file keeps them.
+    ReferenceSet references;
 
     MessageSink& sink() { return *sink_; }
     void setSink(MessageSink& sink);

@@ -51,6 +51,9 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::PageSetup, {true, true, true, true}},
         {cmd::PrintGraph, {true, true, true, true}},
         {cmd::ExportGraph, {true, true, true, true}},
+        {cmd::AddReference, {true, true, true, true}},
+        {cmd::ShowReferences, {false, false, false, false}},  // until a reference is added
+        {cmd::RemoveReferences, {false, false, false, false}},
         {cmd::DeleteComments, {true, true, true, true}},
         {cmd::CopyToClipboard, {true, true, true, true}},
         {cmd::SetScale, {true, true, true, true}},
@@ -107,6 +110,7 @@ TEST(Commands, MenuTextsCarryTheirMnemonics) {
     const std::pair<int, const char*> texts[] = {
         {cmd::FileOpen, "&Open..."},        {cmd::SaveAs, "Save &As..."},   {cmd::Information, "&Information\ti"},
         {cmd::PageSetup, "Page &Setup..."}, {cmd::PrintGraph, "Print &Graph"}, {cmd::ExportGraph, "Export Graph..."},
+        {cmd::AddReference, "Add &Reference Profile..."}, {cmd::ShowReferences, "Show References"},
         {modeCommand(PlotMode::VmIm), "Vm + Im"},
         {modeCommand(PlotMode::FlatBand), "Flat Band Pot."},            {cmd::PointStyle, "Point..."},  {cmd::Global, "Global"},
         {cmd::FitToData, "Fit to Data\tCtrl+F"},

@@ -49,7 +49,9 @@ std::string describe(const BatchOptions& o) {
       << " forceDepth=" << shown(o.forceDepth) << " resistance=" << shown(o.resistance) << " hide=";
     for (int n : o.hide) s << n << ',';
     s << " render=" << o.renderPath << ' ' << o.renderWidth << 'x' << o.renderHeight << " gridlines=" << o.gridlines << " fit=" << o.fit
-      << " page=" << o.page << " help=" << o.help << " version=" << o.version;
+      << " page=" << o.page << " references=";
+    for (const std::string& r : o.references) s << r << ',';
+    s << " help=" << o.help << " version=" << o.version;
     return s.str();
 }
 
@@ -100,6 +102,19 @@ TEST(BatchOptions, EachOptionSetsItsOwnField) {
         {{"--page", "--render", "p.PDF", "in.raw"},
          [](BatchOptions& e) { e.input = "in.raw"; e.renderPath = "p.PDF"; e.page = true; }},
         {{"--render", "p.svg", "--page"}, [](BatchOptions& e) { e.renderPath = "p.svg"; e.page = true; }},
+        // References keep their order; with --page too, and without INPUT.
+        {{"--render", "g.png", "--reference", "sims.csv", "--reference=old.tn", "in.raw"},
+         [](BatchOptions& e) {
+             e.input = "in.raw";
+             e.renderPath = "g.png";
+             e.references = {"sims.csv", "old.tn"};
+         }},
+        {{"--reference", "b.raw", "--render", "p.pdf", "--page"},
+         [](BatchOptions& e) {
+             e.renderPath = "p.pdf";
+             e.page = true;
+             e.references = {"b.raw"};
+         }},
         {{"-h"}, [](BatchOptions& e) { e.help = true; }},
         {{"--help"}, [](BatchOptions& e) { e.help = true; }},
         {{"--version"}, [](BatchOptions& e) { e.version = true; }},
@@ -251,6 +266,8 @@ TEST(BatchOptions, RefusalsNameTheOptionAndTheValue) {
         {{"--region=end=2,model=Series", "in.raw"}, {"--region", "model", "'Series'"}},
         {{"--region", "eac=yes", "in.raw"}, {"--region", "eac", "'yes'"}},
         {{"--page", "in.raw"}, {"--page", "--render"}},
+        {{"--reference", "sims.csv", "in.raw"}, {"--reference", "--render"}},
+        {{"--render", "g.png", "--reference=", "in.raw"}, {"--reference", "file"}},
         {{"--page", "--render", "g.png", "in.raw"}, {"--page", "'g.png'"}},
         {{"a.raw", "b.raw"}, {"several inputs need --output-dir"}},
         {{"-o", "x.csv", "a.raw", "b.raw"}, {"-o", "--output-dir"}},

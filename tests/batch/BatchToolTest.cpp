@@ -493,3 +493,44 @@ TEST(BatchTool, CampaignSummaryIsOneTableInInputOrder) {
         << json.out;
     EXPECT_NE(json.out.find("{\"file\": \"" + c.path("three.raw") + "\""), std::string::npos);
 }
+
+#ifdef TARVONEL_HAVE_RENDER
+// References go onto the picture and are named on the page; any of them that cannot
+// be read stops the tool with the file and line, before anything is written.
+TEST(BatchTool, ReferencesAreDrawnAndNamedOnThePage) {
+    const std::string raw = writeTemp("measured.raw", v4File(12));
+    const std::string ini = iniPath();
+    const std::string sims = writeTemp("sims.csv", "depth;N\n0.0;1e17\n0.2;2e17\n");
+    const std::string other = writeTemp("other.raw", v4File(8));
+
+    const std::string pdfPath = (tempDir() / "referenced.pdf").string();
+    BatchRun r = runBatch("--ini " + ini + " --render " + pdfPath + " --page --reference " + sims +
+                          " --reference " + other + " " + raw);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const tarvonel::test::PdfText pdf(pdfPath);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_TRUE(pdf.hasLine(0, "Reference 1: sims.csv"));
+    EXPECT_TRUE(pdf.hasLine(0, "Reference 2: other.raw"));
+
+    // The same picture with and without them differs; without, it is the plain render.
+    const std::string with = (tempDir() / "with.png").string();
+    const std::string without = (tempDir() / "without.png").string();
+    ASSERT_EQ(runBatch("--ini " + ini + " --render " + with + " --reference " + sims + " " + raw).status, 0);
+    ASSERT_EQ(runBatch("--ini " + ini + " --render " + without + " " + raw).status, 0);
+    EXPECT_NE(slurp(with), slurp(without));
+
+    const std::string broken = writeTemp("broken.csv", "depth,N\n0.1,1e17\n0.3\n");
+    const std::string never = (tempDir() / "never.png").string();
+    std::remove(never.c_str());
+    r = runBatch("--ini " + ini + " --render " + never + " --reference " + broken + " " + raw);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Reference Error: A depth and a concentration expected in broken.csv, line 3"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::ifstream(never).good());
+
+    r = runBatch("--ini " + ini + " --reference " + sims + " " + raw);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--reference needs --render"), std::string::npos) << r.err;
+}
+#endif

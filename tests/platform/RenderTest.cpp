@@ -205,6 +205,95 @@ TEST_F(RenderTest, BadRequestsFailWithAReason) {
     }
 }
 
+// A reference as the batch tool draws one: a green line with its markers behind the
+// profile, its name in the top margin, and nothing of it beyond the frame.
+TEST_F(RenderTest, ReferenceIsDrawnBehindTheProfileAndClipped) {
+    makeProfile(200);
+    ReferenceSet references;
+    ReferenceProfile sims{"sims.csv", {}};
+    // Along the profile (3e15 from 0.1 um) up to 1.0 um, then steeply off the top of the
+    // scale, which Auto Scale fits to the profile alone: 10^15 to 10^16.
+    for (int i = 0; i <= 90; ++i) sims.points.push_back({0.1 + 0.01 * i, 3e15});
+    sims.points.push_back({1.2, 1e20});
+    references.profiles.push_back(sims);
+
+    RenderRequest request;
+    request.path = path("reference.png");
+    request.references = &references;
+    std::string error;
+    ASSERT_TRUE(renderGraphToFile(request, nullptr, data, state, error)) << error;
+    const QImage img(QString::fromStdString(request.path));
+    ASSERT_EQ(img.size(), QSize(800, 600));
+
+    GraphView view(data, state);  // the same styles, layout and scales as the render's
+    loadPointStyles(state.iniPath, view.nStyle, view.pStyle);
+    view.AutoScale();
+    view.setReferences(&references);
+    EXPECT_TRUE(renderPng(view) == img);
+    const Rect plot = view.plotRect();
+    const auto isGreen = [](QColor c) { return c.green() > 100 && c.red() < 60 && c.blue() < 60; };
+    const int y = view.concentrationAxis.valueToPixel(3e15) + plot.bottom;
+    const int x = [&](double depth) { return view.depthAxis.valueToPixel(depth) + plot.left; }(1.0);
+    const int from = view.depthAxis.valueToPixel(0.2) + plot.left;
+
+    // Along the profile the reference is wholly behind its markers.
+    EXPECT_EQ(pixelsLike(img, QRect(from, y - 1, x - 10 - from, 3), isGreen), 0);
+    EXPECT_EQ(pixel(img, data.points[50].screenX, data.points[50].screenY), QColor(255, 128, 128));
+    // Its steep part rises to the frame and stops there; above the frame only the
+    // legend's sample in the top margin is green.
+    EXPECT_GT(pixelsLike(img, QRect(x, plot.top + 1, 12, y - 8 - plot.top), isGreen), 20);
+    EXPECT_EQ(pixelsLike(img, QRect(plot.left, plot.top - 5, plot.right - plot.left, 5), isGreen), 0);
+    EXPECT_GT(pixelsLike(img, QRect(plot.left, 0, plot.right - plot.left, plot.top - 6), isGreen), 5);
+
+    // Switched off, the picture is the one without references.
+    references.shown = false;
+    GraphView plain(data, state);
+    loadPointStyles(state.iniPath, plain.nStyle, plain.pStyle);
+    plain.AutoScale();
+    EXPECT_TRUE(renderPng(view) == renderPng(plain));
+}
+
+// A dense line drawn by its column runs: with the page's wide pen the pixels of all its
+// segments; with the screen's one-pixel pen the same but for a rare pixel where the
+// line turns back on a column's extreme (Qt leaves out a segment's end pixel, and the
+// full line may come back to it). Never a pixel more.
+TEST_F(RenderTest, ColumnRunsDrawThePixelsOfEverySegment) {
+    ASSERT_NE(ensureGuiApplication(), nullptr);
+    std::vector<Point> points;
+    std::uint32_t seed = 11;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const int columns = 285;
+    for (int i = 0; i < columns * 70; ++i)
+        points.push_back({20 + i / 70, 150 + static_cast<int>(40 * std::sin(i / 900.0)) + static_cast<int>(next() % 13) - 6});
+    for (const int width : {1, 3}) {
+        SCOPED_TRACE(width);
+        QImage runs(400, 300, QImage::Format_RGB32), every(400, 300, QImage::Format_RGB32);
+        runs.fill(Qt::white);
+        every.fill(Qt::white);
+        {
+            QPainter painter(&runs);
+            QtCanvas canvas(painter);
+            canvas.setPen(rgb(0, 128, 0), width);
+            drawColumnRuns(canvas, points);
+        }
+        {
+            QPainter painter(&every);
+            QtCanvas canvas(painter);
+            canvas.setPen(rgb(0, 128, 0), width);
+            canvas.moveTo(points[0].x, points[0].y);
+            for (std::size_t i = 1; i < points.size(); ++i) canvas.lineTo(points[i].x, points[i].y);
+        }
+        int missing = 0, extra = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                if (runs.pixel(x, y) == every.pixel(x, y)) continue;
+                (every.pixel(x, y) == qRgb(255, 255, 255) ? extra : missing) += 1;
+            }
+        EXPECT_EQ(extra, 0);
+        EXPECT_LE(missing, width == 1 ? columns / 50 : 0);
+    }
+}
+
 // Skipping a marker that a later identical one covers must not change a pixel: drawing
 // every marker again, in order, over the painted graph leaves it as it was.
 TEST_F(RenderTest, SkippedMarkersChangeNoPixel) {
