@@ -34,7 +34,7 @@ public:
             if (c == '\n' || c == '\r') c = ' ';
         // Some captions end in a colon of their own ("Wrong filetype:").
         const bool colon = !caption.empty() && caption.back() == ':';
-        std::cerr << cp1252ToUtf8(caption) << (colon ? " " : ": ") << cp1252ToUtf8(t) << '\n';
+        std::cerr << cp1252ToTerminal(caption) << (colon ? " " : ": ") << cp1252ToTerminal(t) << '\n';
         ++count;
     }
     int count = 0;
@@ -137,7 +137,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
         }
         ProfilePoint& p = session.data.points[n - 1];
         if (!isHidden(p)) {
-            p.depth = kHiddenDepth;
+            hidePoint(p);
             --session.data.visibleCount;
         }
     }
@@ -212,10 +212,10 @@ int main(int argc, char** argv) {
         write = [&](std::ostream& out) { writeProfileJson(out, session); };
         break;
     case OutputFormat::Info:
-        write = [&](std::ostream& out) { out << cp1252ToUtf8(session.rawFile.informationText()); };
+        write = [&](std::ostream& out) { out << cp1252ToTerminal(session.rawFile.informationText()); };
         break;
     case OutputFormat::Regions:
-        write = [&](std::ostream& out) { out << cp1252ToUtf8(session.regionTableText); };
+        write = [&](std::ostream& out) { out << cp1252ToTerminal(session.regionTableText); };
         break;
     }
     return writeOutput(o.output, write, sink) ? 0 : 1;

@@ -21,6 +21,7 @@ struct P {
     float concentration;
     float value1 = 0;
     float value2 = 0;
+    bool hidden = false;
 };
 
 class GraphViewTest : public ::testing::Test, public GraphViewHost {
@@ -45,6 +46,7 @@ protected:
             p.concentration = pts[i].concentration;
             p.plotValue1 = pts[i].value1;
             p.plotValue2 = pts[i].value2;
+            if (pts[i].hidden) hidePoint(p);
             p.screenX = p.screenY = -12345;
         }
     }
@@ -219,7 +221,7 @@ TEST_F(GraphViewTest, ShapesOutsideOneToEightDrawNoMarkersButPositionsAreKept) {
 }
 
 TEST_F(GraphViewTest, HiddenPointsKeepAPositionButAreNotDrawn) {
-    setPoints({{0.5, 1e16}, {kHiddenDepth, 1e17}, {1.5, 1e18}});
+    setPoints({{0.5, 1e16}, {kHiddenDepth, 1e17, 0, 0, true}, {1.5, 1e18}});
     paint();
     EXPECT_EQ(clippedCalls(Op::Ellipse).size(), 2u);
     EXPECT_EQ(data.points[1].screenX, roundToPixel(-1.0 * 705 / 2) + kPlot.left);
@@ -278,7 +280,7 @@ TEST_F(GraphViewTest, RegionTableBeyondThePointsIsHarmless) {
 TEST_F(GraphViewTest, SeriesBridgeHiddenAndUnusablePoints) {
     setPoints({{0.0, 1e16, 1},
                {0.5, 1e16, 2},
-               {kHiddenDepth, 1e16, 3},
+               {kHiddenDepth, 1e16, 3, 0, true},
                {1.0, 1e16, NAN},
                {1.2, 1e16, INFINITY},
                {NAN, 1e16, 4},
@@ -295,7 +297,7 @@ TEST_F(GraphViewTest, SeriesBridgeHiddenAndUnusablePoints) {
 }
 
 TEST_F(GraphViewTest, SeriesWithoutVisiblePointsDrawNothing) {
-    setPoints({{kHiddenDepth, 1e16, 1}, {kHiddenDepth, 1e16, 2}});
+    setPoints({{kHiddenDepth, 1e16, 1, 0, true}, {kHiddenDepth, 1e16, 2, 0, true}});
     view.selectPlotMode(PlotMode::FlatBand, nullptr);
     paint();
     EXPECT_TRUE(clippedCalls(Op::Line).empty());

@@ -84,6 +84,9 @@ TEST(PointStyleText, ReadsFieldsInOrderAsScanfDoes) {
         {"8 x 1 2", 1, {8, 2, 3, 4}},
         {"", 0, {1, 2, 3, 4}},
         {"zz", 0, {1, 2, 3, 4}},
+        // Numbers past the range wrap (no signed overflow under the sanitizers).
+        {"-9223372036854775808 -1 -1 1", 4, {0, -1, 0xFFFFFFFFu, 1}},
+        {"18446744073709551615 -2147483648 +ff 0", 4, {-1, -2147483647 - 1, 0xFF, 0}},
     };
     for (const Case& c : cases) {
         PointStyle s{1, 2, 3, 4};
