@@ -39,11 +39,22 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
 echo "== fuzz (bounded)"
 cmake -S . -B "$root/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVONEL_BUILD_TESTS=OFF -DTARVONEL_BUILD_GUI=OFF -DTARVONEL_BUILD_FUZZ=ON
-cmake --build "$root/fuzz" -j "$jobs" --target tarvonel_fuzz_raw tarvonel_fuzz_ini
-seconds=${TARVONEL_FUZZ_SECONDS:-30}
-mkdir -p "$root/fuzz/corpus-raw" "$root/fuzz/corpus-ini"
-"$root/fuzz/fuzz/tarvonel_fuzz_raw" -max_total_time="$seconds" -max_len=4096 \
-  "$root/fuzz/corpus-raw" fuzz/corpus/raw examples
-"$root/fuzz/fuzz/tarvonel_fuzz_ini" -max_total_time="$seconds" "$root/fuzz/corpus-ini" fuzz/corpus/ini
+fuzz_targets=(raw ini graph pointstyle region edit)
+cmake --build "$root/fuzz" -j "$jobs" --target "${fuzz_targets[@]/#/tarvonel_fuzz_}"
+# Each target runs this long over its seed corpus (and the examples for raw); the
+# README says how to run them for longer.
+seconds=${TARVONEL_FUZZ_SECONDS:-15}
+for t in "${fuzz_targets[@]}"; do
+  echo "-- fuzz $t (${seconds} s)"
+  mkdir -p "$root/fuzz/corpus-$t"
+  seeds=(fuzz/corpus/"$t")
+  extra=()
+  if [ "$t" = raw ]; then
+    seeds+=(examples)
+    extra=(-max_len=4096)
+  fi
+  "$root/fuzz/fuzz/tarvonel_fuzz_$t" -max_total_time="$seconds" -print_final_stats=0 "${extra[@]}" \
+    "$root/fuzz/corpus-$t" "${seeds[@]}"
+done
 
 echo "== all tests passed"

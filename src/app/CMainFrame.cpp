@@ -81,10 +81,10 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
     setAcceptDrops(true);
 
     const std::string& iniPath = session_.state.iniPath;
-    loadPointStyles(iniPath, graph_->view().nStyle, graph_->view().pStyle);
+    loadPointStyles(iniPath, graph_->view().nStyle, graph_->view().pStyle, &session_.sink());
     regionBar_->setMaterials(session_.materials.listMaterials());
     session_.state.workDirectory = startDirectory;
-    pageSetup_.readSettings(iniPath);
+    pageSetup_.readSettings(iniPath, &session_.sink());
 
     setMinimumSize(640, 480);
     resize(1100, 760);

@@ -155,6 +155,7 @@ void EditHistory::restore(const EditState& e, const std::vector<HiddenDepth>& de
         computed_ = e.computed;
     } else {
         for (const HiddenDepth& h : shown) {
+            d.points[h.point].hidden = false;
             d.points[h.point].depth = h.depth;
             ++d.visibleCount;
         }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/Messages.h"
 #include "processing/IniFile.h"
 
 namespace tarvonel {
@@ -24,9 +25,14 @@ namespace {
 
 // An integer key as the private-profile functions read it: the default when the key
 // is missing, else its leading whole number; no digits or a negative number read as 0.
-int iniInteger(const IniFile& ini, const char* key, int fallback) {
+int iniInteger(const IniFile& ini, const char* key, int fallback, MessageSink* sink) {
     const auto text = ini.value("PRINTOUT", key);
     if (!text) return fallback;
+    if (text->size() > kIniValueLimit) {
+        // Refused whole rather than read as a cut number.
+        if (sink) report(*sink, Msg::IniValueTooLong, key);
+        return fallback;
+    }
     const std::string& s = *text;
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -63,13 +69,13 @@ QPrinter& PageSetup::printer() {
     return *printer_;
 }
 
-void PageSetup::readSettings(const std::string& iniPath) {
+void PageSetup::readSettings(const std::string& iniPath, MessageSink* sink) {
     const IniFile ini(iniPath);
-    orientation = iniInteger(ini, "Orientation", 1) == 2 ? Orientation::Landscape : Orientation::Portrait;
-    margins.top = iniInteger(ini, "Margin.top", 2000);
-    margins.bottom = iniInteger(ini, "Margin.bottom", 2000);
-    margins.left = iniInteger(ini, "Margin.left", 2000);
-    margins.right = iniInteger(ini, "Margin.right", 2000);
+    orientation = iniInteger(ini, "Orientation", 1, sink) == 2 ? Orientation::Landscape : Orientation::Portrait;
+    margins.top = iniInteger(ini, "Margin.top", 2000, sink);
+    margins.bottom = iniInteger(ini, "Margin.bottom", 2000, sink);
+    margins.left = iniInteger(ini, "Margin.left", 2000, sink);
+    margins.right = iniInteger(ini, "Margin.right", 2000, sink);
     if (printer_) apply();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "data/MessageSink.h"
 #include "graph/PrintPage.h"
 
 class QComboBox;
@@ -32,7 +33,7 @@ public:
     ~PageSetup();
 
     // Orientation and margins from the PRINTOUT section, or their defaults.
-    void readSettings(const std::string& iniPath);
+    void readSettings(const std::string& iniPath, MessageSink* sink = nullptr);
 
     // The page set-up dialog; runner shows it (exec when not given). The settings
     // change only when it ends with OK.

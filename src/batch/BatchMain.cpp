@@ -41,7 +41,7 @@ public:
             if (c == '\n' || c == '\r') c = ' ';
         // Some captions end in a colon of their own ("Wrong filetype:").
         const bool colon = !caption.empty() && caption.back() == ':';
-        out_ << cp1252ToUtf8(caption) << (colon ? " " : ": ") << cp1252ToUtf8(t) << '\n';
+        out_ << cp1252ToTerminal(caption) << (colon ? " " : ": ") << cp1252ToTerminal(t) << '\n';
         ++count;
     }
     int count = 0;
@@ -174,7 +174,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
         }
         ProfilePoint& p = session.data.points[n - 1];
         if (!isHidden(p)) {
-            p.depth = kHiddenDepth;
+            hidePoint(p);
             --session.data.visibleCount;
         }
     }
@@ -251,10 +251,10 @@ int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummar
         write = [&](std::ostream& out) { writeProfileJson(out, session); };
         break;
     case OutputFormat::Info:
-        write = [&](std::ostream& out) { out << cp1252ToUtf8(session.rawFile.informationText()); };
+        write = [&](std::ostream& out) { out << cp1252ToTerminal(session.rawFile.informationText()); };
         break;
     case OutputFormat::Regions:
-        write = [&](std::ostream& out) { out << cp1252ToUtf8(session.regionTableText); };
+        write = [&](std::ostream& out) { out << cp1252ToTerminal(session.regionTableText); };
         break;
     case OutputFormat::Recipe:
         write = [&](std::ostream& out) {

@@ -2,7 +2,6 @@
 // The computed profile: one ProfilePoint per record of the open file.
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace tarvonel {
@@ -11,20 +10,24 @@ struct ProfilePoint {
     std::int32_t screenX = 0;  // where the point was last drawn (hit-testing)
     std::int32_t screenY = 0;
     float concentration = 0;   // N per cm^3; negative is n-type, zero or positive p-type
-    float depth = 0;           // X in um; exactly -1.0 marks a hidden point
+    float depth = 0;           // X in um
     float plotValue1 = 0;      // values of the current plot mode
     float plotValue2 = 0;
+    bool hidden = false;       // out of every plot, of hit-testing and of saved files
 };
-static_assert(sizeof(ProfilePoint) == 24);
+static_assert(sizeof(ProfilePoint) == 28);
 
+// The depth a hidden point shows wherever its depth is still read (the JSON rows, the
+// depth extent): what it showed when this value was the only mark of a hidden point.
 constexpr float kHiddenDepth = -1.0f;
 
-// Hidden means the exact bit pattern of -1.0f, not a value that compares equal.
-inline bool isHidden(const ProfilePoint& p) {
-    std::uint32_t bits, hidden;
-    std::memcpy(&bits, &p.depth, 4);
-    std::memcpy(&hidden, &kHiddenDepth, 4);
-    return bits == hidden;
+inline bool isHidden(const ProfilePoint& p) { return p.hidden; }
+
+// Hidden until the next recompute writes every point anew. A computed depth of -1.0 is
+// a depth like any other: only this marks a point hidden.
+inline void hidePoint(ProfilePoint& p) {
+    p.hidden = true;
+    p.depth = kHiddenDepth;
 }
 
 struct DataSet {

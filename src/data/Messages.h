@@ -22,10 +22,19 @@ enum class Msg {
     WrongFileType,
     VersionNotSupported,
     CantReadHeaderData,
+    RawIsFolder,
+    RawNotRegularFile,
     // The profile
     NoMemoryForDataArray,
     NoMemoryForWorkingArrays,
     FileNoLongerOpen,
+    // The INI file
+    IniNotFound,
+    IniIsFolder,
+    IniNotRegularFile,
+    IniTooLarge,
+    IniUnreadable,
+    IniValueTooLong,
     // The material table and the region bar
     NoSemiconductorsSection,
     MaterialNotInIni,

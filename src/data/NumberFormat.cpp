@@ -70,3 +70,23 @@ std::string cp1252ToUtf8(const std::string& text) {
 }
 
 } // namespace tarvonel
+
+namespace tarvonel {
+
+std::string cp1252ToTerminal(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : cp1252ToUtf8(text)) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && c != '\t' && c != '\n' && c != '\r') || b == 0x7F) {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace tarvonel

@@ -19,5 +19,8 @@ std::string formatShortest(float value);
 
 // Windows-1252 bytes to UTF-8, for screens and terminals.
 std::string cp1252ToUtf8(const std::string& text);
+// The same for a terminal: control characters other than tab, line feed and carriage
+// return, which a file's text could use to drive the terminal, are shown as \x1b.
+std::string cp1252ToTerminal(const std::string& text);
 
 } // namespace tarvonel

@@ -1,6 +1,7 @@
 #include "data/RawFile.h"
 
 #include <cstring>
+#include <utility>
 
 #include "data/AppState.h"
 
@@ -9,14 +10,23 @@ namespace tarvonel {
 RawFile::RawFile() = default;
 RawFile::~RawFile() = default;
 
-bool RawFile::open(const std::string& path) {
+bool RawFile::open(const std::string& path, RecordStream::OpenError* error) {
     RecordStream fresh;
-    if (!fresh.open(path)) return false;
+    if (!fresh.open(path, error)) return false;
     stream_.swap(fresh);  // the previous file closes with `fresh`
     return true;
 }
 
 void RawFile::close() { stream_.close(); }
+
+void RawFile::swap(RawFile& o) noexcept {
+    stream_.swap(o.stream_);
+    std::swap(header, o.header);
+    std::swap(recordSize, o.recordSize);
+    std::swap(version_, o.version_);
+    std::swap(recordV4_, o.recordV4_);
+    std::swap(recordV23_, o.recordV23_);
+}
 
 void RawFile::setFileNameFromPath(const std::string& path) {
     auto slash = path.find_last_of("/\\");
@@ -24,6 +34,10 @@ void RawFile::setFileNameFromPath(const std::string& path) {
 }
 
 bool RawFile::readHeader(AppState& state, MessageSink& sink) {
+    return readHeader(state.version, state.electrolyteResistance, sink);
+}
+
+bool RawFile::readHeader(std::int32_t& version, double& electrolyteResistance, MessageSink& sink) {
     header.operatorName[0] = header.id1[0] = header.id2[0] = header.electrolyte[0] = header.started[0] = '\0';
     unsigned char bytes[kRecordsOffset] = {};
     stream_.clearError();
@@ -32,11 +46,11 @@ bool RawFile::readHeader(AppState& state, MessageSink& sink) {
     stream_.clearError();
 
     const HeaderReadResult read =
-        readRawHeader(bytes, size, stream_.size(), header, state.electrolyteResistance, sink);
+        readRawHeader(bytes, size, stream_.size(), header, electrolyteResistance, sink);
     if (read.otherType) stream_.close();
     if (read.version) {
         version_ = *read.version;
-        state.version = version_;
+        version = version_;
         recordSize = recordLayout(version_).size;
     }
     return read.ok;

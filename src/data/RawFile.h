@@ -26,16 +26,22 @@ public:
 
     // Opening is two-step so a failed open leaves the previous file untouched:
     // open the new stream first, and only then let it replace the current one.
-    bool open(const std::string& path);   // closes the current file only on success
+    bool open(const std::string& path, RecordStream::OpenError* error = nullptr);  // closes the current file only on success
     void close();
     bool isOpen() const { return stream_.isOpen(); }
     void setFileNameFromPath(const std::string& path);
+    // Exchanges everything: stream, header, version and record buffers. A new file is
+    // read aside and swapped in only once its header has been read.
+    void swap(RawFile& other) noexcept;
 
     RawHeader header;
     std::int32_t recordSize = kRecordSizeV23;
 
     // Header reading. version and electrolyteResistance live in AppState.
     bool readHeader(AppState& state, MessageSink& sink);
+    // The same, with the two values it sets outside the header given on their own: a
+    // file read aside must not touch the state of the current one.
+    bool readHeader(std::int32_t& version, double& electrolyteResistance, MessageSink& sink);
 
     bool readPoint(std::int32_t index);
     void seekToFirstRecord() { stream_.clearError(); stream_.seek(kRecordsOffset); }

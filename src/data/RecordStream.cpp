@@ -1,6 +1,9 @@
 #include "data/RecordStream.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <new>
 #include <utility>
 
@@ -15,10 +18,28 @@ constexpr std::size_t kDirectRead = 1 << 16;  // reads this large skip the buffe
 
 RecordStream::~RecordStream() { close(); }
 
-bool RecordStream::open(const std::string& path) {
+bool RecordStream::open(const std::string& path, OpenError* error) {
     close();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    auto failWith = [error](OpenError why) {
+        if (error) *error = why;
+        return false;
+    };
+    // Without blocking, so that a FIFO is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failWith(OpenError::CantOpen);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        return failWith(folder ? OpenError::Folder : OpenError::NotRegularFile);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return failWith(OpenError::CantOpen);
+    }
+    if (error) *error = OpenError::CantOpen;  // for the failures below
     if (std::fseek(f, 0, SEEK_END) != 0) {
         std::fclose(f);
         return false;
@@ -36,6 +57,7 @@ bool RecordStream::open(const std::string& path) {
         }
         bufferSize_ = kStreamBuffer;
     }
+    if (error) *error = OpenError::None;
     file_ = f;
     size_ = size;
     bufferPos_ = bufferLen_ = 0;

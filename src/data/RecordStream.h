@@ -17,7 +17,9 @@ public:
     RecordStream(const RecordStream&) = delete;
     RecordStream& operator=(const RecordStream&) = delete;
 
-    bool open(const std::string& path);
+    // Why an open failed: only a regular file is read (a FIFO would block for ever).
+    enum class OpenError { None, CantOpen, Folder, NotRegularFile };
+    bool open(const std::string& path, OpenError* error = nullptr);
     void close();
     void swap(RecordStream& other) noexcept;
     bool isOpen() const { return file_ != nullptr; }

@@ -194,7 +194,7 @@ bool GraphEditor::HidePoint(Canvas& dc) {
     } else {
         view_.invalidate();  // a polyline must be drawn anew to bridge the point
     }
-    p.depth = kHiddenDepth;
+    hidePoint(p);
     --data.visibleCount;
     return true;
 }

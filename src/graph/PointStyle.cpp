@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "data/Messages.h"
 #include "processing/IniFile.h"
 
 namespace tarvonel {
@@ -37,7 +38,9 @@ bool readField(std::string_view& s, long long& value, int base) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
     if (ec != std::errc() || end == s.data()) return false;
     s.remove_prefix(static_cast<std::size_t>(end - s.data()));
-    value = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+    // Negated in unsigned arithmetic: a number past the range wraps as scanf's
+    // conversion would, instead of overflowing a signed negation.
+    value = static_cast<long long>(negative ? 0ULL - v : v);
     return true;
 }
 
@@ -56,12 +59,20 @@ int parsePointStyle(std::string_view text, PointStyle& style) {
     return 4;
 }
 
-void loadPointStyles(const std::string& iniPath, PointStyle& nStyle, PointStyle& pStyle) {
+void loadPointStyles(const std::string& iniPath, PointStyle& nStyle, PointStyle& pStyle, MessageSink* sink) {
     const IniFile ini(iniPath);
-    const std::optional<std::string> n = iniPath.empty() ? std::nullopt : ini.value("COLORS", "Npoint");
-    const std::optional<std::string> p = iniPath.empty() ? std::nullopt : ini.value("COLORS", "Ppoint");
-    parsePointStyle(n ? *n : kDefaultNpointText, nStyle);
-    parsePointStyle(p ? *p : kDefaultPpointText, pStyle);
+    auto styleText = [&](const char* key, const char* fallback) -> std::string {
+        const std::optional<std::string> text = iniPath.empty() ? std::nullopt : ini.value("COLORS", key);
+        if (!text) return fallback;
+        if (text->size() > kIniValueLimit) {
+            // Never a cut number: the whole entry is refused.
+            if (sink) report(*sink, Msg::IniValueTooLong, key);
+            return fallback;
+        }
+        return *text;
+    };
+    parsePointStyle(styleText("Npoint", kDefaultNpointText), nStyle);
+    parsePointStyle(styleText("Ppoint", kDefaultPpointText), pStyle);
 }
 
 int markerReach(int size, int tickLength, int penWidth) {

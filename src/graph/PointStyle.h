@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/MessageSink.h"
 #include "graph/Canvas.h"
 
 namespace tarvonel {
@@ -51,8 +52,11 @@ constexpr const char* kDefaultNpointText = "5 5 800000 ff8080";
 constexpr const char* kDefaultPpointText = "5 5 80 8080ff";
 
 // The styles as the program reads them at start-up: COLORS Npoint and Ppoint of the
-// INI file at iniPath, or their defaults when the file or a key is missing.
-void loadPointStyles(const std::string& iniPath, PointStyle& nStyle, PointStyle& pStyle);
+// INI file at iniPath, or their defaults when the file or a key is missing. A value
+// too long for the INI's limit is refused (reported to sink when given) and the
+// default used instead.
+void loadPointStyles(const std::string& iniPath, PointStyle& nStyle, PointStyle& pStyle,
+                     MessageSink* sink = nullptr);
 
 // One marker centred on (x, y) with the selected pen and brush. tickLength is the
 // device's: 4 on the screen, where size is in pixels; on paper sizes scale with it.

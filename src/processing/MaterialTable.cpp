@@ -55,16 +55,24 @@ std::vector<std::string> MaterialTable::namesOf(const std::vector<std::string>& 
 std::vector<std::string> MaterialTable::listMaterials() const {
     auto lines = ini_.section(kSection);
     if (!lines || lines->empty()) {
-        report(*sink_, Msg::NoSemiconductorsSection);
+        // A file that cannot be read says why, with its path; a readable one without
+        // the section gets the message of a missing section. In IniStatus order.
+        static constexpr Msg kWhy[] = {Msg::NoSemiconductorsSection, Msg::IniNotFound,  Msg::IniIsFolder,
+                                       Msg::IniNotRegularFile,      Msg::IniTooLarge, Msg::IniUnreadable};
+        report(*sink_, kWhy[static_cast<int>(ini_.status())], ini_.path());
         return {};
     }
     return namesOf(*lines);
 }
 
 Material MaterialTable::findMaterial(const std::string& name) const {
-    auto value = ini_.value(kSection, name, 40);
+    auto value = ini_.value(kSection, name);
     if (!value || value->empty()) {
         report(*sink_, Msg::MaterialNotInIni, name);
+        return {};
+    }
+    if (value->size() > kIniValueLimit) {
+        report(*sink_, Msg::IniValueTooLong, name);
         return {};
     }
     Material m = parseMaterial(*value);

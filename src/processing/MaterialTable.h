@@ -1,6 +1,7 @@
 #pragma once
 // Semiconductor constants from the SEMICONDUCTORS section of Halvenor.ini. Every
-// lookup re-reads the file; only the name lists are filled once, at start-up.
+// lookup sees the file as it is now (IniFile reads it again when it changed); only the
+// name lists are filled once, at start-up.
 
 #include <string>
 #include <vector>

@@ -28,14 +28,44 @@ void ProfileSession::setSink(MessageSink& sink) {
 }
 
 bool ProfileSession::openRawFile(const std::string& path, ProfileView& view) {
-    // The current file stays open until the new one has opened, so a failed open
-    // never leaves the regions pointing at a closed stream.
-    if (!rawFile.open(path)) {
-        showMessage(Msg::CantOpenRawFile, path);
+    RecordStream::OpenError why = RecordStream::OpenError::None;
+    RawFile incoming;
+    if (!incoming.open(path, &why)) {
+        const Msg id = why == RecordStream::OpenError::Folder           ? Msg::RawIsFolder
+                       : why == RecordStream::OpenError::NotRegularFile ? Msg::RawNotRegularFile
+                                                                        : Msg::CantOpenRawFile;
+        showMessage(id, path);
         return false;
     }
-    rawFile.setFileNameFromPath(path);
-    return resetProfile(view);
+    // Fields a version does not supply keep the values they had, as for the current file.
+    incoming.header = rawFile.header;
+    incoming.setFileNameFromPath(path);
+    std::int32_t version = state.version;
+    double resistance = state.electrolyteResistance;
+    if (!incoming.readHeader(version, resistance, *sink_)) return false;
+
+    FreshProfile fresh;
+    if (!prepareProfile(incoming.header, fresh)) return false;
+    const bool hadProfile = state.currentRegion >= 0 && state.currentRegion < state.regions.count();
+    const std::int32_t pointCount = data.pointCount;
+    if (!view.loadRegion(fresh.region)) {
+        // The bar's lists lack a material of the new file: it is not opened. The bar
+        // goes back to the current region; with no file before, the window stays empty.
+        data.pointCount = pointCount;
+        if (hadProfile) {
+            view.loadRegion(state.regions[state.currentRegion]);
+        } else {
+            view.setTitle("Reprocessing [empty]");
+            view.invalidate();
+        }
+        return false;
+    }
+
+    rawFile.swap(incoming);  // the previous file closes with `incoming`
+    state.version = version;
+    state.electrolyteResistance = resistance;
+    view.resetView();
+    return commitProfile(fresh, view);
 }
 
 bool ProfileSession::resetProfile(ProfileView& view) {
@@ -44,9 +74,33 @@ bool ProfileSession::resetProfile(ProfileView& view) {
     data.pointCount = 0;
 
     if (!rawFile.readHeader(state, *sink_)) return false;
+    state.currentPoint = rawFile.header.recordCount - 1;
+    data.points.reset();  // freed before the new array is taken
 
-    const RawHeader& h = rawFile.header;
-    Region region;
+    FreshProfile fresh;
+    if (!prepareProfile(rawFile.header, fresh)) {
+        abandonFile();
+        return false;
+    }
+    if (!view.loadRegion(fresh.region)) {
+        abandonFile();
+        view.setTitle("Reprocessing [empty]");
+        view.invalidate();
+        return false;
+    }
+    return commitProfile(fresh, view);
+}
+
+// The points array and the first region, built from the header: one region spanning
+// every point, with the header's parameters and the material table's constants.
+bool ProfileSession::prepareProfile(const RawHeader& h, FreshProfile& fresh) {
+    fresh.count = h.recordCount;
+    fresh.points.reset(new (std::nothrow) ProfilePoint[static_cast<std::size_t>(fresh.count)]());
+    if (!fresh.points) {
+        showMessage(Msg::NoMemoryForDataArray);
+        return false;
+    }
+    Region& region = fresh.region;
     region.model = static_cast<ModelKind>(h.model);
     region.endPoint = h.recordCount - 1;
     region.eac = h.eacFlag != 0;
@@ -55,32 +109,23 @@ bool ProfileSession::resetProfile(ProfileView& view) {
     region.wettedArea = h.wettedArea;
     region.illuminatedArea = h.illuminatedArea;
     region.composition = h.composition;
-    state.currentPoint = h.recordCount - 1;
-    data.pointCount = data.visibleCount = h.recordCount;
-
-    data.points.reset();
-    data.points.reset(new (std::nothrow) ProfilePoint[static_cast<std::size_t>(data.pointCount)]());
-    if (!data.points) {
-        showMessage(Msg::NoMemoryForDataArray);
-        abandonFile();
-        return false;
-    }
-
     materials.applyMaterials(region);
-    if (!state.regions.append(region)) {
+    return true;
+}
+
+// The new profile becomes current: regions, points, title, readouts, the recompute.
+bool ProfileSession::commitProfile(FreshProfile& fresh, ProfileView& view) {
+    state.regions.clear();
+    if (!state.regions.append(fresh.region)) {
         showMessage(Msg::NoMemoryForDataArray);
         abandonFile();
         return false;
     }
+    data.points = std::move(fresh.points);
+    data.pointCount = data.visibleCount = fresh.count;
+    state.currentPoint = fresh.count - 1;
 
-    if (!view.loadRegion(state.regions[0])) {
-        abandonFile();
-        view.setTitle("Reprocessing [empty]");
-        view.invalidate();
-        return false;
-    }
-
-    view.setTitle(std::string("Reprocessing [") + h.fileName + "]");
+    view.setTitle(std::string("Reprocessing [") + rawFile.header.fileName + "]");
     buildRegionTableText();
     state.currentRegion = 0;
     view.setReadouts(1, state.currentPoint + 1);
@@ -237,13 +282,11 @@ bool ProfileSession::recomputeModulatedRegions(RecomputePass& pass) {
 void ProfileSession::applyDepths(const RecomputePass& pass) {
     const std::int32_t n = pass.n;
     const double factor = (state.forceDepth && n > 0) ? state.forcedDepth / pass.etchedDepth[n - 1] : 1.0;
-    std::int32_t visible = 0;
     for (std::int32_t k = 0; k < n; ++k) {
         data.points[k].depth = static_cast<float>(factor * pass.etchedDepth[k] + pass.depletionDepth[k]);
-        if (!isHidden(data.points[k])) ++visible;
+        data.points[k].hidden = false;
     }
-    // Count rather than assume, since the .tn scale block and its rows must agree.
-    data.visibleCount = visible;
+    data.visibleCount = n;
 }
 
 bool ProfileSession::failRecompute() {

@@ -3,6 +3,7 @@
 // shared state and the two evaluators. Reset and Reprocess reach the outside world
 // (region bar, title, readouts, view, Auto Scale) only through ProfileView.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,15 +47,27 @@ public:
     MessageSink& sink() { return *sink_; }
     void setSink(MessageSink& sink);
 
-    // Opens path and resets onto it. The previous file stays open, with its regions
-    // and points, when the new one cannot be opened.
+    // Opens path and resets onto it. The new file is read aside and becomes current
+    // only when its header has been read and its first region loaded into the bar;
+    // until then the previous file stays current in every respect (stream, header,
+    // regions, points, title, bar).
     bool openRawFile(const std::string& path, ProfileView& view);
+    // Reset of the current file: its header read again and its parameters discarded.
     bool resetProfile(ProfileView& view);
     void reprocessProfile(ProfileView& view);
     bool recomputeProfile();
     void buildRegionTableText();
 
 private:
+    // What a new profile needs before it replaces the current one.
+    struct FreshProfile {
+        std::unique_ptr<ProfilePoint[]> points;
+        std::int32_t count = 0;
+        Region region;
+    };
+    bool prepareProfile(const RawHeader& h, FreshProfile& fresh);
+    bool commitProfile(FreshProfile& fresh, ProfileView& view);
+
     struct RecomputePass;
     bool recomputeStoredRegions(RecomputePass& pass);
     bool recomputeModulatedRegions(RecomputePass& pass);

@@ -125,7 +125,7 @@ void hidePoints(DataSet& data, const std::vector<std::int32_t>& numbers) {
         if (n < 1 || n > data.pointCount) continue;
         ProfilePoint& p = data.points[n - 1];
         if (!isHidden(p)) {
-            p.depth = kHiddenDepth;
+            hidePoint(p);
             --data.visibleCount;
         }
     }

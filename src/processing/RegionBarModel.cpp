@@ -64,17 +64,20 @@ bool RegionBarModel::storeRegion(Region& r, const MaterialTable& table, MessageS
     if (selection2 >= 0 && selection2 < static_cast<int>(materials.size())) copyName(r.material2, materials[selection2]);
     table.applyMaterials(r);
 
-    // "not at least 0.001" also refuses NaN.
-    r.wettedArea = leadingNumber(wettedText, 9);
-    if (!(r.wettedArea >= 0.001)) {
+    // "not at least 0.001" also refuses NaN. A refused value never reaches the region:
+    // the recompute that follows a refusal runs with the value it had.
+    const double wetted = leadingNumber(wettedText, 9);
+    if (!(wetted >= 0.001)) {
         report(sink, Msg::BadWettedArea);
         return false;
     }
-    r.illuminatedArea = leadingNumber(illuminatedText, 9);
-    if (!(r.illuminatedArea >= 0.001)) {
+    r.wettedArea = wetted;
+    const double illuminated = leadingNumber(illuminatedText, 9);
+    if (!(illuminated >= 0.001)) {
         report(sink, Msg::BadIlluminatedArea);
         return false;
     }
+    r.illuminatedArea = illuminated;
     r.eac = eacChecked;
     if (modelChecked >= 0) r.model = static_cast<ModelKind>(modelChecked);  // no button checked keeps the model
     return true;

@@ -31,8 +31,8 @@ struct RegionBarModel {
     // Returns true on success. On a material missing from the lists, sets
     // data.pointCount to 0 and reports "Database Error".
     bool loadRegion(const Region& r, DataSet& data, MessageSink& sink);
-    // Returns true on success. An area below 0.001 is reported and stops the store,
-    // leaving what was already read in the region.
+    // Returns true on success. An area below 0.001 is reported and stops the store:
+    // the region keeps its previous value of that area, and what was read before it.
     bool storeRegion(Region& r, const MaterialTable& table, MessageSink& sink) const;
 };
 

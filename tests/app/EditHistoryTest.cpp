@@ -251,11 +251,12 @@ TEST_F(EditHistoryTest, WhatChangesNothingIsNoStepAndAnotherFileStartsAfresh) {
     EXPECT_FALSE(w.enabledInMenu(cmd::Redo));
     EXPECT_EQ(undoText(), "&Undo\tCtrl+Z");
 
-    // A refused header empties the regions: nothing of the last file may come back.
+    // A refused header changes nothing either: the open file stays, with its history.
     stepTo(4);
     popup("Insert New");
     EXPECT_FALSE(open("bad.raw", "not a profiler file at all"));
-    EXPECT_FALSE(w.enabledInMenu(cmd::Undo));
+    EXPECT_TRUE(w.enabledInMenu(cmd::Undo));
+    EXPECT_EQ(undoText(), "&Undo Insert Region\tCtrl+Z");
 }
 
 TEST_F(EditHistoryTest, RecipeRoundTripThroughTheWindowAndTheBatchTool) {

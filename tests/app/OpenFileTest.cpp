@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "AppTestSupport.h"
+#include "app/AppText.h"
 #include "app/CFunctionBar.h"
 #include "app/CGraphWnd.h"
 #include "app/CRegionBar.h"
@@ -88,29 +90,33 @@ TEST(OpenFile, FileOpenLoadsTheFileAndRemembersWhereItWas) {
     EXPECT_EQ(openThroughMenu(w, other).toStdString(), (w.dir / "sub").string());
 }
 
-TEST(OpenFile, EachFailureSaysWhyAndLeavesAKnownState) {
+TEST(OpenFile, AFileThatCannotBeOpenedChangesNothing) {
     struct Case {
         const char* name;
-        std::string bytes;  // empty: the file does not exist
+        std::string bytes;  // empty with missing set: the file does not exist
+        bool missing;
         std::vector<std::pair<std::string, std::string>> messages;  // text, caption
-        const char* title;
-        bool streamOpen;
-        int regions;
     };
     const Case cases[] = {
-        {"wrong.raw", std::string("NOT.ETCH 3\n") + std::string(300, ' '), {{"NOT.ETCH", "Wrong filetype:"}},
-         "Reprocessing [good.raw]", false, 0},
-        {"missing.raw", "", {{"", "Can't open .raw file:"}}, "Reprocessing [good.raw]", true, 1},
-        {"xyz.raw", v3File(v3Header("XyZ 0")),
-         {{"Can't find XyZ in Halvenor.ini", "ERROR"}, {"XyZ is not in list, \nEdit Halvenor.ini", "Database Error"}},
-         "Reprocessing [empty]", false, 0},
+        {"wrong.raw", std::string("NOT.ETCH 3\n") + std::string(300, ' '), false, {{"NOT.ETCH", "Wrong filetype:"}}},
+        {"text.raw", "just some text\n", false, {{"just som", "Wrong filetype:"}}},
+        {"empty.raw", "", false, {{"Can't read header ident.", "File Error"}}},
+        {"missing.raw", "", true, {{"", "Can't open .raw file:"}}},
+        {"xyz.raw", v3File(v3Header("XyZ 0")), false,
+         {{"Can't find XyZ in Halvenor.ini", "ERROR"}, {"XyZ is not in list, \nEdit Halvenor.ini", "Database Error"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
         ASSERT_TRUE(w.open("good.raw", goodFile()));
-        const std::string path = c.bytes.empty() ? (w.dir / c.name).string() : w.write(c.name, c.bytes);
-        EXPECT_FALSE(w.frame().openRawFile(path));
+        CMainFrame& f = w.frame();
+        ASSERT_TRUE(f.runCommand(modeCommand(PlotMode::LogNRegions)));
+        const QString info = displayText(w.session().rawFile.informationText());
+        const double depthMax = f.graph().view().depthAxis.max;
+        const QImage picture = f.graph().picture();
+
+        const std::string path = c.missing ? (w.dir / c.name).string() : w.write(c.name, c.bytes);
+        EXPECT_FALSE(f.openRawFile(path));
 
         ASSERT_EQ(w.sink.messages.size(), c.messages.size());
         for (std::size_t i = 0; i < c.messages.size(); ++i) {
@@ -118,14 +124,19 @@ TEST(OpenFile, EachFailureSaysWhyAndLeavesAKnownState) {
             EXPECT_EQ(w.sink.messages[i].text, c.messages[i].first.empty() ? path : c.messages[i].first);
             EXPECT_EQ(w.sink.messages[i].caption, c.messages[i].second);
         }
-        EXPECT_EQ(w.frame().windowTitle().toStdString(), c.title);
-        EXPECT_EQ(w.session().rawFile.isOpen(), c.streamOpen);
-        EXPECT_EQ(w.session().state.regions.count(), c.regions);
-        EXPECT_EQ(w.enabledInMenu(cmd::Information), c.streamOpen);
-        EXPECT_EQ(w.enabledInMenu(cmd::Reprocess), c.regions > 0);
-        if (c.regions == 0) {
-            EXPECT_EQ(w.session().data.pointCount, 0);
-        }
+        // The previous file stays current in every respect.
+        EXPECT_EQ(f.windowTitle().toStdString(), "Reprocessing [good.raw]");
+        EXPECT_TRUE(w.session().rawFile.isOpen());
+        EXPECT_EQ(w.session().state.regions.count(), 1);
+        EXPECT_EQ(w.session().data.pointCount, 5);
+        EXPECT_TRUE(w.enabledInMenu(cmd::Information));
+        EXPECT_TRUE(w.enabledInMenu(cmd::Reprocess));
+        EXPECT_EQ(displayText(w.session().rawFile.informationText()), info);
+        EXPECT_EQ(f.regionBar().wettedArea()->text(), "0.2000");
+        EXPECT_EQ(f.regionBar().material1()->currentText(), "GaAs");
+        EXPECT_EQ(f.graph().view().plotMode, PlotMode::LogNRegions);
+        EXPECT_EQ(f.graph().view().depthAxis.max, depthMax);
+        EXPECT_EQ(f.graph().picture(), picture);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
 #include <cstring>
 
 #include "AppTestSupport.h"
@@ -83,7 +84,7 @@ TEST(RegionBar, ReprocessTakesWhatWasTypedIntoTheCurrentRegion) {
     EXPECT_TRUE(bar.modelButton(1)->isChecked());
 }
 
-TEST(RegionBar, ARefusedAreaIsReportedAndStoresWhatCameBefore) {
+TEST(RegionBar, ARefusedAreaIsReportedAndKeepsTheRegionsValue) {
     struct Case {
         const char* wetted;
         const char* illuminated;
@@ -102,6 +103,7 @@ TEST(RegionBar, ARefusedAreaIsReportedAndStoresWhatCameBefore) {
         Window w;
         ASSERT_TRUE(w.open("s.raw", seriesFile()));
         CRegionBar& bar = w.frame().regionBar();
+        const Region before = w.session().state.regions[0];
         typeInto(bar.composition(), "30");
         bar.wettedArea()->setText(QString::fromLatin1(c.wetted));
         bar.illuminatedArea()->setText(QString::fromLatin1(c.illuminated));
@@ -122,8 +124,15 @@ TEST(RegionBar, ARefusedAreaIsReportedAndStoresWhatCameBefore) {
         // The fields after the refused one, and the model, stay as they were.
         EXPECT_EQ(r.model, 1);
         EXPECT_TRUE(r.eac);
-        if (std::string(c.message) == "Wetted Area") EXPECT_DOUBLE_EQ(r.illuminatedArea, 0.15);
-        else EXPECT_DOUBLE_EQ(r.wettedArea, std::stod(c.wetted));
+        if (std::string(c.message) == "Wetted Area") {
+            // The refused value never reaches the region, and the recompute runs on.
+            EXPECT_EQ(r.wettedArea, before.wettedArea);
+            EXPECT_DOUBLE_EQ(r.illuminatedArea, 0.15);
+        } else {
+            EXPECT_DOUBLE_EQ(r.wettedArea, std::stod(c.wetted));
+            EXPECT_EQ(r.illuminatedArea, before.illuminatedArea);
+        }
+        EXPECT_TRUE(std::isfinite(w.session().data.points[3].depth));
     }
 }
 

@@ -79,9 +79,13 @@ TEST(Startup, WithoutAnIniTheDefaultsHoldAndNoFileCanBeOpened) {
 }
 
 TEST(Startup, PrintSettingsReadAsThePrivateProfileDoes) {
-    Window w("[PRINTOUT]\nOrientation=7\nMargin.top=abc\nMargin.bottom=-5\nMargin.left=1234xyz\n");
+    // Margin.right past 39 characters: cut there it would read as 0; it is refused.
+    Window w("[PRINTOUT]\nOrientation=7\nMargin.top=abc\nMargin.bottom=-5\nMargin.left=1234xyz\nMargin.right=" +
+             std::string(40, '0') + "1500\n" + standardIni());
     EXPECT_EQ(w.frame().pageSetup().orientation, Orientation::Portrait);
     EXPECT_EQ(w.frame().pageSetup().margins, (PrintMargins{0, 0, 1234, 2000}));
+    ASSERT_EQ(w.sink.messages.size(), 1u);
+    EXPECT_EQ(w.sink.messages[0].text, "The entry Margin.right in Halvenor.ini is longer than 39 characters");
     const QPageLayout layout = w.frame().pageSetup().printer().pageLayout();
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
     EXPECT_EQ(layout.margins(), layout.minimumMargins());

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <limits>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "support/RawBuilder.h"
@@ -152,6 +153,56 @@ TEST(BatchTool, RegionOptionsAreCheckedLikeTheBar) {
     }
 }
 
+TEST(BatchTool, OnlyRegularFilesAreReadAndEachRefusalNamesThePath) {
+    const std::string raw = writeTemp("regular.raw", v4File(2));
+    const std::string ini = iniPath();
+    const std::string folder = (tempDir() / "a-folder").string();
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (tempDir() / "a-fifo").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = writeTemp("large.ini", standardIni());
+    std::filesystem::resize_file(large, 16 * 1024 * 1024 + 1);
+    struct Case {
+        std::string input, ini;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A FIFO would block the open for ever; /dev/zero would be read without end.
+        {fifo, ini, 1, "Can't open .raw file: " + fifo + " is not a regular file"},
+        // A folder is a campaign's input: its results need a folder of their own.
+        {folder, ini, 2, "tarvonel-batch: a folder of inputs needs --output-dir DIR"},
+        {raw, fifo, 1, "Tarvonel: The INI file " + fifo + " is not a regular file"},
+        {raw, "/dev/zero", 1, "Tarvonel: The INI file /dev/zero is not a regular file"},
+        {raw, folder, 1, "Tarvonel: The INI file " + folder + " is a folder"},
+        {raw, large, 1, "Tarvonel: The INI file " + large + " is larger than 16 MB"},
+        {raw, folder + "/none.ini", 1, "Tarvonel: Can't find the INI file " + folder + "/none.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " --ini " + c.ini);
+        const BatchRun r = runBatch("--ini " + c.ini + " " + c.input);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message) << r.err;
+    }
+    std::filesystem::remove(fifo);
+}
+
+TEST(BatchTool, ControlCharactersFromAFileReachTheTerminalEscaped) {
+    // An ID that would clear the screen, in the Information text.
+    std::string header = v4Header();
+    header.replace(header.find("ID one"), 6, "\x1b[2J!");
+    const BatchRun info = runBatch("--ini " + iniPath() + " -f info " + writeTemp("control.raw", v4File(2, header)));
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(info.out.find("ID1: \\x1b[2J!\r\n"), std::string::npos) << info.out;  // line ends stay
+    // A material name with a bell in it, in the messages.
+    const BatchRun bell = runBatch("--ini " + iniPath() + " " + writeTemp("bell.raw", v4File(2, v4Header("Ga\aAs"))));
+    EXPECT_EQ(bell.status, 1);
+    EXPECT_NE(bell.err.find("Can't find Ga\\x07As in Halvenor.ini"), std::string::npos) << bell.err;
+    EXPECT_EQ(bell.err.find('\a'), std::string::npos);
+}
+
 TEST(BatchTool, BadInputsAreRefusedWithAClearMessage) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     std::string v4 = v4Header();
@@ -193,7 +244,7 @@ TEST(BatchTool, BadInputsAreRefusedWithAClearMessage) {
         {"INI value of three numbers", v4File(2), "[SEMICONDUCTORS]\nGaAs=2 12.9 144.64\n", 0,
          "ERROR: The entry of GaAs in Halvenor.ini needs four numbers", 2},
         {"INI value past 39 characters", v4File(2), "[SEMICONDUCTORS]\nGaAs=2.0000000000 12.900000000 144.64000000 5.317\n",
-         0, "needs four numbers", 2},
+         0, "ERROR: The entry GaAs in Halvenor.ini is longer than 39 characters", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

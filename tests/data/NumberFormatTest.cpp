@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <limits>
 
 #include "data/NumberFormat.h"
@@ -36,4 +38,18 @@ TEST(NumberFormat, Windows1252ToUtf8) {
     EXPECT_EQ(cp1252ToUtf8("cm\xB2 cm\xB3"), "cm\xC2\xB2 cm\xC2\xB3");
     EXPECT_EQ(cp1252ToUtf8("\x80"), "\xE2\x82\xAC");
     EXPECT_EQ(cp1252ToUtf8("plain"), "plain");
+}
+
+TEST(NumberFormat, TerminalTextShowsControlCharactersEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"del\x7f", "del\\x7f"},
+        {"tab\tline\r\nend\n", "tab\tline\r\nend\n"},  // kept as they are
+        {"\xB5m \x80", "\xC2\xB5m \xE2\x82\xAC"},      // text beyond ASCII is converted, not escaped
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(cp1252ToTerminal(in), out);
+    }
 }

@@ -296,7 +296,7 @@ TEST(RawFileRecords, FillPlotValuesPerModeWithExtents) {
     DataSet d;
     d.pointCount = 3;
     d.points.reset(new ProfilePoint[3]());
-    d.points[1].depth = kHiddenDepth;  // hidden points are filled too
+    hidePoint(d.points[1]);  // hidden points are filled too
 
     o->file.fillPlotValues(PlotMode::IEtch, d);
     EXPECT_EQ(d.points[1].plotValue1, 5.0f);

@@ -142,6 +142,7 @@ TEST(ReferenceProfile, OurOwnResultsReadBack) {
         data.points[i].depth = depths[i];
         data.points[i].concentration = ns[i];
     }
+    hidePoint(data.points[2]);
     const Pairs expected = {{0.05, 3.4e17}, {0.123, 1.25e16}, {2.5, 7e14}};  // 3 significant digits
 
     for (ResultKind kind : {ResultKind::Csv, ResultKind::Tn}) {

@@ -82,7 +82,7 @@ TEST(ResultWriter, HeaderLinesOfBothKinds) {
 
 TEST(ResultWriter, TnFileInLogNMode) {
     Fixture f(3);
-    f.data.points[1].depth = kHiddenDepth;
+    hidePoint(f.data.points[1]);
     f.data.visibleCount = 2;
     auto l = lines(f.write(ResultKind::Tn, PlotMode::LogNPoints));
     ASSERT_EQ(l.size(), 15u);
@@ -137,13 +137,26 @@ TEST(ResultWriter, CsvExport) {
 
 TEST(ResultWriter, HiddenPointsLeaveNoTrace) {
     Fixture f(120);
-    f.data.points[59].depth = kHiddenDepth;
+    hidePoint(f.data.points[59]);
     f.data.visibleCount = 119;
     auto l = lines(f.write(ResultKind::Tn, PlotMode::LogNPoints));
     EXPECT_EQ(l[12].substr(0, 4), "118 ");
     EXPECT_EQ(l.size(), 13u + 119u);
     auto csv = lines(f.write(ResultKind::Csv, PlotMode::LogNPoints));
     EXPECT_EQ(csv.size(), 11u + 119u);
+}
+
+TEST(ResultWriter, ADepthOfMinusOneIsAPointLikeAnyOther) {
+    // Hidden is a state of its own: a recompute can give a depth of exactly -1.0.
+    Fixture f(3);
+    f.data.points[1].depth = -1.0f;
+    auto tn = lines(f.write(ResultKind::Tn, PlotMode::LogNPoints));
+    ASSERT_EQ(tn.size(), 13u + 3u);
+    EXPECT_EQ(tn[12].substr(0, 2), "2 ");
+    EXPECT_EQ(tn[14], "-1 -3e+017");
+    auto csv = lines(f.write(ResultKind::Csv, PlotMode::LogNPoints));
+    ASSERT_EQ(csv.size(), 11u + 3u);
+    EXPECT_EQ(csv[12], "-1,-3e+017");
 }
 
 TEST(ResultWriter, FileNamesGetTheExtensionOfTheirKindInLogNModesOnly) {

@@ -96,12 +96,12 @@ TEST_F(GraphEditorTest, PickTakesTheLowestVisibleIndexInReach) {
     placeAt(1, 301, 301);
     placeAt(2, 300, 300);
     placeAt(3, 299, 300);
-    data.points[0].depth = kHiddenDepth;
+    hidePoint(data.points[0]);
     EXPECT_EQ(editor.pointAt({300, 300}), 1);
-    data.points[1].depth = kHiddenDepth;
-    data.points[2].depth = kHiddenDepth;
+    hidePoint(data.points[1]);
+    hidePoint(data.points[2]);
     EXPECT_EQ(editor.pointAt({300, 300}), 3);
-    data.points[3].depth = kHiddenDepth;
+    hidePoint(data.points[3]);
     EXPECT_EQ(editor.pointAt({300, 300}), -1);  // hidden points are never taken
 }
 
@@ -167,7 +167,7 @@ TEST_F(GraphEditorTest, ArrowKeysStepOnePointAndStopAtTheEnds) {
     EXPECT_EQ(state.currentPoint, 0);
 
     // Hidden points are stepped onto like any other.
-    data.points[1].depth = kHiddenDepth;
+    hidePoint(data.points[1]);
     ASSERT_TRUE(editor.NextPoint(dc));
     EXPECT_EQ(state.currentPoint, 1);
 }

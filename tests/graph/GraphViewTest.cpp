@@ -24,6 +24,7 @@ struct P {
     float concentration;
     float value1 = 0;
     float value2 = 0;
+    bool hidden = false;
 };
 
 class GraphViewTest : public ::testing::Test, public GraphViewHost {
@@ -48,6 +49,7 @@ protected:
             p.concentration = pts[i].concentration;
             p.plotValue1 = pts[i].value1;
             p.plotValue2 = pts[i].value2;
+            if (pts[i].hidden) hidePoint(p);
             p.screenX = p.screenY = -12345;
         }
     }
@@ -222,7 +224,7 @@ TEST_F(GraphViewTest, ShapesOutsideOneToEightDrawNoMarkersButPositionsAreKept) {
 }
 
 TEST_F(GraphViewTest, HiddenPointsKeepAPositionButAreNotDrawn) {
-    setPoints({{0.5, 1e16}, {kHiddenDepth, 1e17}, {1.5, 1e18}});
+    setPoints({{0.5, 1e16}, {kHiddenDepth, 1e17, 0, 0, true}, {1.5, 1e18}});
     paint();
     EXPECT_EQ(clippedCalls(Op::Ellipse).size(), 2u);
     EXPECT_EQ(data.points[1].screenX, roundToPixel(-1.0 * 705 / 2) + kPlot.left);
@@ -281,7 +283,7 @@ TEST_F(GraphViewTest, RegionTableBeyondThePointsIsHarmless) {
 TEST_F(GraphViewTest, SeriesBridgeHiddenAndUnusablePoints) {
     setPoints({{0.0, 1e16, 1},
                {0.5, 1e16, 2},
-               {kHiddenDepth, 1e16, 3},
+               {kHiddenDepth, 1e16, 3, 0, true},
                {1.0, 1e16, NAN},
                {1.2, 1e16, INFINITY},
                {NAN, 1e16, 4},
@@ -298,7 +300,7 @@ TEST_F(GraphViewTest, SeriesBridgeHiddenAndUnusablePoints) {
 }
 
 TEST_F(GraphViewTest, SeriesWithoutVisiblePointsDrawNothing) {
-    setPoints({{kHiddenDepth, 1e16, 1}, {kHiddenDepth, 1e16, 2}});
+    setPoints({{kHiddenDepth, 1e16, 1, 0, true}, {kHiddenDepth, 1e16, 2, 0, true}});
     view.selectPlotMode(PlotMode::FlatBand, nullptr);
     paint();
     EXPECT_TRUE(clippedCalls(Op::Line).empty());
@@ -538,7 +540,7 @@ TEST_F(GraphViewTest, FitToDataFitsBothValueAxesOfTheModeToTheVisiblePoints) {
     // Vm + Im: the voltage (value 2) on the left, the current (value 1) on the right.
     setPoints({{0.1f, 1e17f, 0.02f, -1.2f},
                {0.5f, 1e17f, 0.03f, -0.8f},
-               {kHiddenDepth, 1e17f, 9.0f, 40.0f},  // hidden: left out
+               {kHiddenDepth, 1e17f, 9.0f, 40.0f, true},  // hidden: left out
                {1.5f, 1e17f, 0.01f, -1.0f}});
     view.selectPlotMode(PlotMode::VmIm, nullptr);
     const int before = invalidations;
@@ -571,7 +573,7 @@ TEST_F(GraphViewTest, FitToDataPutsAConstantSeriesInTheMiddle) {
 }
 
 TEST_F(GraphViewTest, FitToDataInALogNModeFitsTheVisibleProfile) {
-    setPoints({{0.2f, 3e14f}, {3.27f, -5e18f}, {kHiddenDepth, 1e12f}});
+    setPoints({{0.2f, 3e14f}, {3.27f, -5e18f}, {kHiddenDepth, 1e12f, 0, 0, true}});
     view.FitToData();
     EXPECT_EQ(view.concentrationAxis.minExponent, 14);  // the hidden 1e12 is left out
     EXPECT_EQ(view.concentrationAxis.maxExponent, 19);

@@ -84,6 +84,9 @@ TEST(PointStyleText, ReadsFieldsInOrderAsScanfDoes) {
         {"8 x 1 2", 1, {8, 2, 3, 4}},
         {"", 0, {1, 2, 3, 4}},
         {"zz", 0, {1, 2, 3, 4}},
+        // Numbers past the range wrap (no signed overflow under the sanitizers).
+        {"-9223372036854775808 -1 -1 1", 4, {0, -1, 0xFFFFFFFFu, 1}},
+        {"18446744073709551615 -2147483648 +ff 0", 4, {-1, -2147483647 - 1, 0xFF, 0}},
     };
     for (const Case& c : cases) {
         PointStyle s{1, 2, 3, 4};
@@ -103,6 +106,21 @@ TEST(PointStyleText, StartUpStylesComeFromTheIniOrItsDefaults) {
     loadPointStyles(ini, n, p);
     EXPECT_EQ(n, (PointStyle{Diamond, 3, rgb(255, 0, 0), rgb(0, 255, 0)}));
     EXPECT_EQ(p, (PointStyle{Circle, 5, rgb(128, 0, 0), rgb(255, 128, 128)}));  // key not in COLORS
+    std::filesystem::remove(ini);
+
+    // A value past the INI's limit is refused whole, with a message naming the key,
+    // rather than read as a cut number.
+    {
+        std::ofstream out(ini);
+        out << "[COLORS]\nNpoint=8 3 ff 00ff00" << std::string(30, ' ') << "   123456789\nPpoint=2 7 ff 0\n";
+    }
+    RecordingSink sink;
+    n = PointStyle{1, 1, 1, 1};
+    loadPointStyles(ini, n, p, &sink);
+    EXPECT_EQ(n, (PointStyle{Circle, 5, rgb(0, 0, 128), rgb(128, 128, 255)}));  // the default text
+    EXPECT_EQ(p, (PointStyle{Plus, 7, rgb(255, 0, 0), 0}));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "The entry Npoint in Halvenor.ini is longer than 39 characters");
     std::filesystem::remove(ini);
 
     n = kDefaultNStyle;

@@ -309,7 +309,7 @@ TEST_F(RenderTest, SkippedMarkersChangeNoPixel) {
         p.depth = 0.5f + 0.001f * float(next() % 60);
         const float magnitude = 1e16f * (1 + 0.002f * float(next() % 50));
         p.concentration = next() % 3 == 0 ? -magnitude : magnitude;
-        if (i % 97 == 0) p.depth = kHiddenDepth;
+        if (i % 97 == 0) hidePoint(p);
     }
     state.currentPoint = -1;  // no highlight over the markers
     GraphView view(data, state);

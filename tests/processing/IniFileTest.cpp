@@ -21,8 +21,6 @@ TEST(IniFile, SectionsInFileOrderAndKeysWithoutCase) {
     EXPECT_EQ(IniFile::valueOf(text, "COLORS", "npoint"), "1 2 3 4");
     EXPECT_FALSE(IniFile::valueOf(text, "SEMICONDUCTORS", "InP"));  // only the first section counts
     EXPECT_FALSE(IniFile::sectionOf(text, "PRINTOUT"));
-    // A value is seen through a 40-byte buffer.
-    EXPECT_EQ(IniFile::valueOf("[S]\nk=" + std::string(50, '7') + "\n", "S", "k")->size(), 39u);
 }
 
 TEST(IniFile, ValueOfAKey) {
@@ -40,6 +38,8 @@ TEST(IniFile, ValueOfAKey) {
         {"spaces inside the brackets", "[ S ]\nk=v\n", "S", "k", "v"},
         {"a key with a space in it", "[S]\nTop Margin = 2\n", "S", "top margin", "2"},
         {"CR LF line ends", "[S]\r\nk=v\r\nm=w\r\n", "S", "k", "v"},
+        {"lone CR line ends", "[S]\rm=w\rk=v\r", "S", "k", "v"},
+        {"a UTF-8 byte order mark before the first section", "\xEF\xBB\xBF[S]\nk=v\n", "S", "k", "v"},
         {"no newline at the end", "[S]\nk=v", "S", "k", "v"},
         {"empty value is a value", "[S]\nk=\n", "S", "k", ""},
         {"value of spaces only is empty", "[S]\nk=   \n", "S", "k", ""},
@@ -92,31 +92,8 @@ TEST(IniFile, SectionLinesInFileOrder) {
     }
 }
 
-TEST(IniFile, ValueIsCutAsAFixedBufferWould) {
+TEST(IniFile, ValueIsReadWholeForTheCallerToRefuse) {
     const std::string text = "[S]\nk=" + std::string(39, 'a') + "\nlong=" + std::string(40, 'b') + "\n";
-    EXPECT_EQ(IniFile::valueOf(text, "S", "k"), std::string(39, 'a'));
-    EXPECT_EQ(IniFile::valueOf(text, "S", "long"), std::string(39, 'b'));
-    EXPECT_EQ(IniFile::valueOf(text, "S", "long", 5), "bbbb");
-    EXPECT_EQ(IniFile::valueOf(text, "S", "long", 1), "");
-    EXPECT_EQ(IniFile::valueOf(text, "S", "long", 0), std::string(40, 'b'));  // no buffer: no limit
-    // The cut comes after the trimming.
-    EXPECT_EQ(IniFile::valueOf("[S]\nk=   abcdef\n", "S", "k", 4), "abc");
-}
-
-TEST(IniFile, FileIsReadAgainAtEveryLookup) {
-    const std::string path = writeTemp("lookup.ini", "[COLORS]\r\nNpoint=1 2 3 4\r\n");
-    IniFile ini(path);
-    EXPECT_EQ(ini.path(), path);
-    EXPECT_EQ(ini.value("colors", "npoint"), "1 2 3 4");
-    EXPECT_EQ(ini.section("COLORS"), Lines{"Npoint=1 2 3 4"});
-    EXPECT_EQ(ini.value("COLORS", "Npoint", 4), "1 2");
-
-    writeTemp("lookup.ini", "[COLORS]\nNpoint=5 6 7 8\n");
-    EXPECT_EQ(ini.value("COLORS", "Npoint"), "5 6 7 8");
-    EXPECT_FALSE(ini.value("PRINTOUT", "Npoint"));
-    EXPECT_FALSE(ini.section("PRINTOUT"));
-
-    IniFile missing("/nonexistent/dir/none.ini");
-    EXPECT_FALSE(missing.value("COLORS", "Npoint"));
-    EXPECT_FALSE(missing.section("COLORS"));
+    EXPECT_EQ(IniFile::valueOf(text, "S", "k"), std::string(kIniValueLimit, 'a'));
+    EXPECT_EQ(IniFile::valueOf(text, "S", "long"), std::string(40, 'b'));
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 #include "processing/MaterialTable.h"
 #include "support/RawBuilder.h"
@@ -13,16 +17,64 @@ TEST(MaterialTable, ListSkipsEntriesThatDoNotStartWithALetter) {
               (std::vector<std::string>{"GaAs", "AlAs"}));
 }
 
-TEST(MaterialTable, MissingSectionOrFileIsReported) {
-    RecordingSink sink;
-    for (const std::string& path : {writeTemp("nosection.ini", "[COLORS]\nNpoint=1\n"), std::string("/nonexistent.ini")}) {
-        sink.messages.clear();
-        MaterialTable t(path, sink);
+TEST(MaterialTable, AnIniThatCannotBeReadSaysWhyAndNamesIt) {
+    const std::string folder = (tempDir() / "ini-folder").string();
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (tempDir() / "ini-fifo").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = writeTemp("large.ini", "[SEMICONDUCTORS]\nGaAs=2 12.9 144.64 5.317\n");
+    std::filesystem::resize_file(large, kIniSizeLimit + 1);  // sparse: costs no disk
+    struct Case {
+        std::string path;
+        std::string text;
+    };
+    const Case cases[] = {
+        {writeTemp("nosection.ini", "[COLORS]\nNpoint=1\n"), "Can't find SEMCONDUCTORS section in Halvenor.ini"},
+        {"/nonexistent.ini", "Can't find the INI file /nonexistent.ini"},
+        {folder, "The INI file " + folder + " is a folder"},
+        {fifo, "The INI file " + fifo + " is not a regular file"},  // and no hang on it
+        {"/dev/zero", "The INI file /dev/zero is not a regular file"},
+        {large, "The INI file " + large + " is larger than 16 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RecordingSink sink;
+        MaterialTable t(c.path, sink);
         EXPECT_TRUE(t.listMaterials().empty());
         ASSERT_EQ(sink.messages.size(), 1u);
-        EXPECT_EQ(sink.messages[0].text, "Can't find SEMCONDUCTORS section in Halvenor.ini");
+        EXPECT_EQ(sink.messages[0].text, c.text);
         EXPECT_EQ(sink.messages[0].caption, "Tarvonel");
     }
+    std::filesystem::remove(fifo);
+}
+
+TEST(MaterialTable, ByteOrderMarkAndLoneCarriageReturnsAreRead) {
+    for (const std::string& text : {std::string("\xEF\xBB\xBF[SEMICONDUCTORS]\nGaAs=2 12.9 144.64 5.317\nInP=2 12.4 145.79 4.81\n"),
+                                     std::string("[SEMICONDUCTORS]\rGaAs=2 12.9 144.64 5.317\rInP=2 12.4 145.79 4.81\r")}) {
+        RecordingSink sink;
+        MaterialTable t(writeTemp("bom.ini", text), sink);
+        EXPECT_EQ(t.listMaterials(), (std::vector<std::string>{"GaAs", "InP"}));
+        EXPECT_EQ(t.findMaterial("InP").permittivity, 12.4);
+        EXPECT_TRUE(sink.messages.empty());
+    }
+}
+
+TEST(MaterialTable, AnEntryLongerThanTheLimitIsRefusedNotCut) {
+    // Cut at 39 characters, the density 53.176e-1 would read as 53.176.
+    RecordingSink sink;
+    MaterialTable t(writeTemp("long.ini", "[SEMICONDUCTORS]\nGaAs=6 12.9000 144.64500000000000000 53.176e-1\n"
+                                          "InP=2 12.4 145.79 4.81000000000000000000000\n"),
+                    sink);
+    const Material m = t.findMaterial("GaAs");
+    EXPECT_FALSE(m.found);
+    EXPECT_EQ(m.dissolutionFactor, 0.0);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "The entry GaAs in Halvenor.ini is longer than 39 characters");
+    EXPECT_EQ(sink.messages[0].caption, "ERROR");
+    sink.messages.clear();
+    EXPECT_TRUE(t.findMaterial("InP").found);  // exactly 39 characters
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST(MaterialTable, LookupParsesFourNumbersAndDerivesTheFactor) {
@@ -45,8 +97,8 @@ TEST(MaterialTable, FailedLookupsReportAndYieldZeros) {
         {"", "Can't find Xx in Halvenor.ini"},
         {"Xx=\n", "Can't find Xx in Halvenor.ini"},
         {"Xx=2 12.9 144.6\n", "The entry of Xx in Halvenor.ini needs four numbers"},
-        // 39 characters are seen: the fourth number is cut away.
-        {"Xx=2.0000000000 12.900000000 144.64000000 5.317\n", "The entry of Xx in Halvenor.ini needs four numbers"},
+        // Past 39 characters: refused whole, never read as a cut number.
+        {"Xx=2.0000000000 12.900000000 144.64000000 5.317\n", "The entry Xx in Halvenor.ini is longer than 39 characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -95,10 +147,19 @@ TEST(MaterialTable, CompositionMixesLinearly) {
 }
 
 TEST(MaterialTable, EditsShowAtTheNextLookup) {
-    RecordingSink sink;
-    auto path = writeTemp("edit.ini", "[SEMICONDUCTORS]\nGaAs=2 12.9 144.64 5.317\n");
-    MaterialTable t(path, sink);
-    EXPECT_EQ(t.findMaterial("GaAs").permittivity, 12.9);
-    { std::ofstream(path) << "[SEMICONDUCTORS]\nGaAs=2 13.1 144.64 5.317\n"; }
-    EXPECT_EQ(t.findMaterial("GaAs").permittivity, 13.1);
+    // Just written, and written long ago then rewritten with the same size and its old
+    // modification time put back: both must be read again.
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "old file" : "new file");
+        RecordingSink sink;
+        auto path = writeTemp("edit.ini", "[SEMICONDUCTORS]\nGaAs=2 12.9 144.64 5.317\n");
+        const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        if (old) std::filesystem::last_write_time(path, longAgo);
+        MaterialTable t(path, sink);
+        EXPECT_EQ(t.findMaterial("GaAs").permittivity, 12.9);
+        EXPECT_EQ(t.findMaterial("GaAs").permittivity, 12.9);
+        { std::ofstream(path) << "[SEMICONDUCTORS]\nGaAs=2 13.1 144.64 5.317\n"; }
+        if (old) std::filesystem::last_write_time(path, longAgo);
+        EXPECT_EQ(t.findMaterial("GaAs").permittivity, 13.1);
+    }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "processing/ProfileSession.h"
 #include "processing/HeadlessView.h"
@@ -150,7 +153,7 @@ TEST(ProfileSession, CompensationOfVersions2And3) {
 TEST(ProfileSession, ReprocessShowsHiddenPointsAgain) {
     Session s;
     ASSERT_TRUE(s.open(fivePoints(v3Header())));
-    s.session.data.points[2].depth = kHiddenDepth;
+    hidePoint(s.session.data.points[2]);
     s.session.data.visibleCount = 4;
     s.session.reprocessProfile(s.view);
     EXPECT_FALSE(isHidden(s.p(2)));
@@ -167,8 +170,9 @@ TEST(ProfileSession, ReprocessStoresTheBarAndRecomputesEvenAfterARefusedArea) {
     ASSERT_EQ(s.sink.messages.size(), 1u);
     EXPECT_EQ(s.sink.messages[0].text, "Wetted Area");
     EXPECT_STREQ(s.session.state.regions[0].material1, "AlAs");
-    EXPECT_EQ(s.session.state.regions[0].wettedArea, 0.0);
-    // The recompute ran with the stored region: a zero area gives an infinite depth.
+    // The refused area never reaches the region; the recompute runs with the rest.
+    EXPECT_EQ(s.session.state.regions[0].wettedArea, 0.2);
+    EXPECT_TRUE(std::isfinite(s.p(4).depth));
     EXPECT_NE(s.p(4).depth, before);
     EXPECT_EQ(s.view.autoScales, 2);
 }
@@ -182,9 +186,52 @@ TEST(ProfileSession, FileWithoutRecords) {
     EXPECT_EQ(s.view.pointReadout, 0);
 }
 
-TEST(ProfileSession, MaterialMissingFromTheListAbandonsTheFile) {
+TEST(ProfileSession, AFileThatCannotBeOpenedChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string lastMessage;
+    };
+    const Case cases[] = {
+        {"material not in the lists", fivePoints(v3Header("GaSb 0")), "GaSb is not in list, \nEdit Halvenor.ini"},
+        {"version not supported", "ETCH.RAW 7\nx\n" + std::string(300, ' '), "Version not supported"},
+        {"wrong file type", "NOT.ETCH 3\n" + std::string(300, ' '), "NOT.ETCH"},
+        {"empty file", "", "Can't read header ident."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0", 0, 0, "0.2 0.15")), "good.raw"));
+        s.view.bar.selection1 = s.view.bar.selection2 = 1;  // AlAs, then a Reprocess
+        s.session.reprocessProfile(s.view);
+        const float depth = s.p(3).depth;
+        const std::string table = s.session.regionTableText;
+        const std::string info = s.session.rawFile.informationText();
+        const int resets = s.view.resets;
+
+        EXPECT_FALSE(s.open(c.bytes, "bad.raw"));
+        ASSERT_FALSE(s.sink.messages.empty());
+        EXPECT_EQ(s.sink.messages.back().text, c.lastMessage);
+        EXPECT_TRUE(s.session.rawFile.isOpen());
+        EXPECT_STREQ(s.session.rawFile.header.fileName, "good.raw");
+        EXPECT_EQ(s.session.rawFile.informationText(), info);
+        EXPECT_EQ(s.session.state.version, 3);
+        EXPECT_EQ(s.view.title, "Reprocessing [good.raw]");
+        EXPECT_EQ(s.view.resets, resets);  // the graph keeps its mode and scales
+        ASSERT_EQ(s.session.state.regions.count(), 1);
+        EXPECT_STREQ(s.session.state.regions[0].material1, "AlAs");
+        EXPECT_EQ(s.session.regionTableText, table);
+        ASSERT_EQ(s.session.data.pointCount, 5);
+        EXPECT_EQ(s.p(3).depth, depth);
+        EXPECT_EQ(s.view.bar.wettedText, "0.2000");  // the bar shows the current region again
+        EXPECT_EQ(s.view.bar.selection1, 1);
+        s.session.reprocessProfile(s.view);  // and still reads the previous file
+        EXPECT_EQ(s.p(3).depth, depth);
+    }
+}
+
+TEST(ProfileSession, MaterialMissingFromTheListWithNoFileBeforeOpensNothing) {
     Session s;
-    ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0")), "good.raw"));
     ASSERT_FALSE(s.open(fivePoints(v3Header("GaSb 0")), "bad.raw"));
     ASSERT_EQ(s.sink.messages.size(), 2u);
     EXPECT_EQ(s.sink.messages[0].text, "Can't find GaSb in Halvenor.ini");
@@ -199,23 +246,30 @@ TEST(ProfileSession, MaterialMissingFromTheListAbandonsTheFile) {
 TEST(ProfileSession, UnopenableFileKeepsThePreviousProfile) {
     Session s;
     ASSERT_TRUE(s.open(fivePoints(v3Header())));
-    float depth = s.p(3).depth;
-    EXPECT_FALSE(s.session.openRawFile("/nonexistent/x.raw", s.view));
-    ASSERT_EQ(s.sink.messages.size(), 1u);
-    EXPECT_EQ(s.sink.messages[0].text, "/nonexistent/x.raw");
-    EXPECT_EQ(s.sink.messages[0].caption, "Can't open .raw file:");
-    EXPECT_TRUE(s.session.rawFile.isOpen());
-    s.session.reprocessProfile(s.view);  // still reads the previous file
-    EXPECT_EQ(s.p(3).depth, depth);
-}
-
-TEST(ProfileSession, HeaderFailureLeavesNoRegions) {
-    Session s;
-    ASSERT_TRUE(s.open(fivePoints(v3Header())));
-    EXPECT_FALSE(s.open("ETCH.RAW 7\nx\n" + std::string(300, ' ')));
-    EXPECT_EQ(s.session.data.pointCount, 0);
-    EXPECT_TRUE(s.session.state.regions.empty());
-    EXPECT_EQ(s.sink.messages.back().text, "Version not supported");
+    const std::string folder = (tempDir() / "folder.raw").string();
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (tempDir() / "fifo.raw").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/x.raw", "/nonexistent/x.raw"},
+        {folder, folder + " is a folder"},
+        {fifo, fifo + " is not a regular file"},  // refused, not waited on
+        {"/dev/null", "/dev/null is not a regular file"},
+    };
+    const float depth = s.p(3).depth;
+    for (const auto& [path, text] : cases) {
+        SCOPED_TRACE(path);
+        s.sink.messages.clear();
+        EXPECT_FALSE(s.session.openRawFile(path, s.view));
+        ASSERT_EQ(s.sink.messages.size(), 1u);
+        EXPECT_EQ(s.sink.messages[0].text, text);
+        EXPECT_EQ(s.sink.messages[0].caption, "Can't open .raw file:");
+        EXPECT_TRUE(s.session.rawFile.isOpen());
+        s.session.reprocessProfile(s.view);  // still reads the previous file
+        EXPECT_EQ(s.p(3).depth, depth);
+    }
+    std::filesystem::remove(fifo);
 }
 
 TEST(ProfileSession, Version4CompensationContinuesIntoLaterRegions) {

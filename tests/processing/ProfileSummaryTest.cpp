@@ -25,6 +25,7 @@ struct Profile {
         for (std::size_t i = 0; i < points.size(); ++i) {
             data.points[i].depth = points[i].depth;
             data.points[i].concentration = points[i].n;
+            if (points[i].depth == kHiddenDepth) hidePoint(data.points[i]);
         }
         for (int end : ends) {
             Region r;

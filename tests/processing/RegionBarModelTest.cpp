@@ -82,6 +82,8 @@ TEST(RegionBarModel, StoreReadsTheFieldsAndChecksTheAreas) {
         bar.eacChecked = true;
         bar.modelChecked = 1;
         Region r;  // eac off, model 0
+        r.wettedArea = 0.5;
+        r.illuminatedArea = 0.25;
         bool ok = bar.storeRegion(r, table, sink);
         EXPECT_EQ(ok, c.message == nullptr);
         EXPECT_STREQ(r.material1, "AlAs");
@@ -93,6 +95,9 @@ TEST(RegionBarModel, StoreReadsTheFieldsAndChecksTheAreas) {
             EXPECT_EQ(sink.messages[0].caption, "Bad Parameter in Toolbar:");
             EXPECT_FALSE(r.eac);  // a refused area stops before the switches
             EXPECT_EQ(r.model, 0);
+            // The refused value never reaches the region; an accepted wetted area does.
+            EXPECT_EQ(r.wettedArea, std::string(c.message) == "Wetted Area" ? 0.5 : leadingNumber(c.wetted, 9));
+            EXPECT_EQ(r.illuminatedArea, 0.25);
         } else {
             EXPECT_TRUE(r.eac);
             EXPECT_EQ(r.model, 1);
