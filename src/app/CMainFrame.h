@@ -15,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QStatusBar;
 class QDialog;
 class QMenu;
 
@@ -40,6 +41,8 @@ public:
     void setReadouts(int regionNumber, int pointNumber) override;
     void autoScale() override;
     void invalidate() override;
+    // Shown in the status bar, which is there only while it has something to say.
+    void showProfileNote(const std::string& text) override;
 
     // The command table at work. runCommand asks the enabling rule first and ignores
     // a disabled command; it returns whether the command ran.
@@ -104,6 +107,7 @@ private:
     std::map<int, QAction*> actions_;
     QActionGroup* modeGroup_ = nullptr;
     DialogRunner runner_;
+    QStatusBar* noteBar_ = nullptr;
 };
 
 } // namespace tarvonel

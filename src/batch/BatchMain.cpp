@@ -2,6 +2,7 @@
 // window, and writes the profile as CSV, .tn, JSON, the Information text or the region
 // table.
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -9,8 +10,9 @@
 #include <iostream>
 
 #include "batch/BatchOptions.h"
-#include "data/Messages.h"
 #include "batch/JsonWriter.h"
+#include "data/FileWriter.h"
+#include "data/Messages.h"
 #include "data/NumberFormat.h"
 #include "data/ResultWriter.h"
 #include "processing/AutoScale.h"
@@ -103,12 +105,12 @@ bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, HeadlessView& vi
     return true;
 }
 
-// Standard output, or a file written beside its target and renamed over it.
+// Standard output ("" or "-"), or a file through the program's file writer.
 bool writeOutput(const std::string& path, const std::function<void(std::ostream&)>& write, MessageSink& sink) {
-    if (!path.empty()) return writeFileReplacing(path, write, sink);
-    write(std::cout);
-    std::cout.flush();
-    return static_cast<bool>(std::cout);
+    std::string reason;
+    if (writeFileSafely(path.empty() ? kStandardOutputPath : path, write, reason)) return true;
+    report(sink, Msg::CantWriteFile, reason);
+    return false;
 }
 
 // Regions, forced depth and resistance (then one recompute, as Reprocess does), then
@@ -128,6 +130,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
     if (!o.regions.empty() || o.forceDepth || o.resistance) {
         session.buildRegionTableText();
         if (!session.recomputeProfile()) return 1;
+        if (o.forceDepth && !session.state.forceDepth) return 1;  // refused, with its message
         view.autoScale();
     }
     for (int n : o.hide) {
@@ -137,6 +140,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
         }
         ProfilePoint& p = session.data.points[n - 1];
         if (!isHidden(p)) {
+            if (!(std::isfinite(p.depth) && std::isfinite(p.concentration))) --session.data.nonFiniteCount;
             p.depth = kHiddenDepth;
             --session.data.visibleCount;
         }
@@ -170,24 +174,8 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
 #endif
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    BatchOptions o;
-    std::string error;
-    if (!parseBatchOptions(argc, argv, o, error)) {
-        std::cerr << "tarvonel-batch: " << error << "\n\n" << batchUsage();
-        return 2;
-    }
-    if (o.help) {
-        std::cout << batchUsage();
-        return 0;
-    }
-    if (o.version) {
-        std::cout << "tarvonel-batch " << TARVONEL_VERSION << '\n';
-        return 0;
-    }
-    StderrSink sink;
+// Runs the tool; the messages it printed are counted in sink.
+int run(const BatchOptions& o, StderrSink& sink) {
     ProfileSession session(o.iniPath, sink);
     // The empty graph with its hint, under the title of a window with no file.
     if (o.input.empty()) return renderGraph(o, nullptr, "Reprocessing [empty]");
@@ -195,6 +183,9 @@ int main(int argc, char** argv) {
     HeadlessView view(session);
     if (!session.openRawFile(o.input, view)) return 1;
     if (int status = applyOptions(o, session, view); status != 0) return status;
+    // Said once, about the profile as it is written.
+    if (const std::string warning = session.nonFiniteWarning(); !warning.empty())
+        report(sink, Msg::PointsNotFinite, warning);
     if (!o.renderPath.empty()) return renderGraph(o, &session, view.title);
 
     std::function<void(std::ostream&)> write;
@@ -219,4 +210,31 @@ int main(int argc, char** argv) {
         break;
     }
     return writeOutput(o.output, write, sink) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A write past the file size limit or into a closed pipe fails with a message
+    // instead of ending the tool halfway.
+    ignoreWriteSignals();
+    BatchOptions o;
+    std::string error;
+    if (!parseBatchOptions(argc, argv, o, error)) {
+        std::cerr << "tarvonel-batch: " << error << "\n\n" << batchUsage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << batchUsage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "tarvonel-batch " << TARVONEL_VERSION << '\n';
+        return 0;
+    }
+    StderrSink sink;
+    const int status = run(o, sink);
+    // Every message that did not stop the work is a warning.
+    if (status == 0 && o.strict && sink.count > 0) return 1;
+    return status;
 }

@@ -197,7 +197,8 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
     const BatchOptions defaults;
     app.name("tarvonel-batch");
     app.description("Reprocesses a profiler .raw file and writes the profile.");
-    app.footer("Exit status: 0 done; 1 input refused (the message is on standard error); 2 usage error.");
+    app.footer("Exit status: 0 done; 1 input refused or the output not written (the message is on\n"
+               "standard error), and with --strict any warning; 2 usage error.");
     app.formatter(std::make_shared<UsageFormatter>());
     app.set_help_flag();  // -h is a plain flag below: main prints the help and the version
 
@@ -216,7 +217,8 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
         };
     };
 
-    value("-o,--output", "PATH", "write here instead of standard output", text(o.output));
+    value("-o,--output", "PATH", "write here instead of standard output (- is standard output)",
+          text(o.output));
     value("-f,--format", "FMT", joined(choiceNames(kFormats), " | ", choiceName(kFormats, defaults.format)),
           [&o](const std::string& v) -> std::string {
               auto format = choiceFor(kFormats, v);
@@ -283,6 +285,8 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
     app.add_flag("--page", o.page,
                  "with --render to a .pdf or .svg: the printed page layout\n"
                  "(A4, margins of 2 cm, title and region table)");
+    app.add_flag("--strict", o.strict, "exit with status 1 after any warning (a result that is not\n"
+                                       "finite, an area below 0.001 cm2, an unusable INI entry)");
     app.add_flag("-h,--help", o.help, "show this help");
     app.add_flag("--version", o.version, "show the version");
     app.add_option("INPUT.raw", o.input);

@@ -23,7 +23,7 @@ struct RegionSpec {
 
 struct BatchOptions {
     std::string input;
-    std::string output;  // empty: standard output
+    std::string output;  // empty or "-": standard output
     OutputFormat format = OutputFormat::Csv;
     PlotMode mode = PlotMode::LogNPoints;
     std::string iniPath = kIniFileName;
@@ -37,6 +37,7 @@ struct BatchOptions {
     int renderHeight = 600;
     bool gridlines = false;
     bool page = false;  // --render writes the printed page (.pdf or .svg)
+    bool strict = false;  // any warning makes the exit status 1
     bool help = false;
     bool version = false;
 };

@@ -2,6 +2,7 @@
 // Semiconductor constants from the SEMICONDUCTORS section of Halvenor.ini. Every
 // lookup re-reads the file; only the name lists are filled once, at start-up.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ struct Material {
     double density = 0;
     double dissolutionFactor = 0;  // valence * density / molarMass, mol/cm^3
     bool found = false;            // all four numbers were read
+
+    // Every constant finite and not 0.
+    bool usable() const {
+        for (double v : {valence, permittivity, molarMass, density})
+            if (!(std::isfinite(v) && v != 0.0)) return false;
+        return true;
+    }
 };
 
 class MaterialTable {

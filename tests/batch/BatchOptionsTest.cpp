@@ -46,7 +46,7 @@ std::string describe(const BatchOptions& o) {
       << " forceDepth=" << shown(o.forceDepth) << " resistance=" << shown(o.resistance) << " hide=";
     for (int n : o.hide) s << n << ',';
     s << " render=" << o.renderPath << ' ' << o.renderWidth << 'x' << o.renderHeight << " gridlines=" << o.gridlines
-      << " page=" << o.page << " help=" << o.help << " version=" << o.version;
+      << " page=" << o.page << " strict=" << o.strict << " help=" << o.help << " version=" << o.version;
     return s.str();
 }
 
@@ -94,6 +94,7 @@ TEST(BatchOptions, EachOptionSetsItsOwnField) {
         {{"--page", "--render", "p.PDF", "in.raw"},
          [](BatchOptions& e) { e.input = "in.raw"; e.renderPath = "p.PDF"; e.page = true; }},
         {{"--render", "p.svg", "--page"}, [](BatchOptions& e) { e.renderPath = "p.svg"; e.page = true; }},
+        {{"--strict", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.strict = true; }},
         {{"-h"}, [](BatchOptions& e) { e.help = true; }},
         {{"--help"}, [](BatchOptions& e) { e.help = true; }},
         {{"--version"}, [](BatchOptions& e) { e.version = true; }},
