@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -113,6 +115,16 @@ void CMainFrame::setReadouts(int regionNumber, int pointNumber) {
 void CMainFrame::autoScale() { graph_->view().AutoScale(); }
 
 void CMainFrame::invalidate() { graph_->invalidate(); }
+
+void CMainFrame::showProfileNote(const std::string& text) {
+    if (text.empty()) {
+        if (noteBar_) noteBar_->hide();
+        return;
+    }
+    if (!noteBar_) noteBar_ = statusBar();
+    noteBar_->showMessage(displayText("Warning: " + text));
+    noteBar_->show();
+}
 
 // ---- commands ---------------------------------------------------------------------------
 
@@ -358,8 +370,12 @@ void CMainFrame::exportGraph() {
     bool ok = false;
     if (*renderFormatOf(path) == RenderFormat::Png) {
         // What the window shows, as the clipboard gets it.
-        ok = graph_->picture().save(QFile::decodeName(path.c_str()), "PNG");
-        if (!ok) error = "Can't write file " + path;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ok = graph_->picture().save(&buffer, "PNG");
+        if (!ok) error = "Can't draw the picture for " + path;
+        ok = ok && writePictureFile(path, bytes, error);
     } else {
         PageFileOptions options;
         options.path = path;

@@ -16,6 +16,7 @@
 
 class QAction;
 class QActionGroup;
+class QStatusBar;
 class QDialog;
 class QMenu;
 
@@ -43,6 +44,8 @@ public:
     void setReadouts(int regionNumber, int pointNumber) override;
     void autoScale() override;
     void invalidate() override;
+    // Shown in the status bar, which is there only while it has something to say.
+    void showProfileNote(const std::string& text) override;
 
     // The command table at work. runCommand asks the enabling rule first and ignores
     // a disabled command; it returns whether the command ran.
@@ -128,6 +131,7 @@ private:
     DialogRunner runner_;
     std::unique_ptr<EditHistory> history_;
     CSummaryDlg* summary_ = nullptr;
+    QStatusBar* noteBar_ = nullptr;
 };
 
 } // namespace tarvonel

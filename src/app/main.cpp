@@ -12,6 +12,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CReprocessApp.h"
+#include "data/FileWriter.h"
 #include "data/Messages.h"
 
 #ifndef TARVONEL_VERSION
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     if (!file.empty() && !isFile(fs::current_path(ec) / tarvonel::kIniFileName) && isFile(file.parent_path() / tarvonel::kIniFileName))
         fs::current_path(file.parent_path(), ec);
 
+    // A save past the file size limit must fail with a message, not end the program.
+    tarvonel::ignoreWriteSignals();
     previousHandler = qInstallMessageHandler(messageHandler);
     QApplication application(argc, argv);
     // Qt sets the user's locale; the C library must keep reading and writing numbers

@@ -2,6 +2,7 @@
 // window, and writes the profile as CSV, .tn, JSON, the Information text or the region
 // table.
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -12,8 +13,9 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/Campaign.h"
-#include "data/Messages.h"
 #include "batch/JsonWriter.h"
+#include "data/FileWriter.h"
+#include "data/Messages.h"
 #include "data/NumberFormat.h"
 #include "data/ResultWriter.h"
 #include "processing/AutoScale.h"
@@ -113,12 +115,12 @@ bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, HeadlessView& vi
     return true;
 }
 
-// Standard output, or a file written beside its target and renamed over it.
+// Standard output ("" or "-"), or a file through the program's file writer.
 bool writeOutput(const std::string& path, const std::function<void(std::ostream&)>& write, MessageSink& sink) {
-    if (!path.empty()) return writeFileReplacing(path, write, sink);
-    write(std::cout);
-    std::cout.flush();
-    return static_cast<bool>(std::cout);
+    std::string reason;
+    if (writeFileSafely(path.empty() ? kStandardOutputPath : path, write, reason)) return true;
+    report(sink, Msg::CantWriteFile, reason);
+    return false;
 }
 
 // The recipe of --recipe, fitted to the file, without the parts the command line
@@ -165,6 +167,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
     if (recipe || !o.regions.empty() || o.forceDepth || o.resistance) {
         session.buildRegionTableText();
         if (!session.recomputeProfile()) return 1;
+        if (o.forceDepth && !session.state.forceDepth) return 1;  // refused, with its message
         view.autoScale();
     }
     for (int n : o.hide) {
@@ -174,6 +177,7 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
         }
         ProfilePoint& p = session.data.points[n - 1];
         if (!isHidden(p)) {
+            if (!(std::isfinite(p.depth) && std::isfinite(p.concentration))) --session.data.nonFiniteCount;
             hidePoint(p);
             --session.data.visibleCount;
         }
@@ -216,10 +220,8 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
 #endif
 }
 
-} // namespace
-
-int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummary* summary) {
-    StderrSink sink(errors);
+// One file (or, without INPUT, the empty graph); messages go to sink.
+int runOneFile(const BatchOptions& o, StderrSink& sink, std::ostream& errors, ProfileSummary* summary) {
     ProfileSession session(o.iniPath, sink);
     for (const std::string& path : o.references) {
         ReferenceProfile reference;
@@ -234,6 +236,9 @@ int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummar
     std::optional<Recipe> recipe;
     if (!readBatchRecipe(o, session, recipe)) return 1;
     if (int status = applyOptions(o, session, view, recipe, errors); status != 0) return status;
+    // Said once, about the profile as it is written.
+    if (const std::string warning = session.nonFiniteWarning(); !warning.empty())
+        report(sink, Msg::PointsNotFinite, warning);
     if (!o.renderPath.empty()) return renderGraph(o, &session, view.title, session.references, errors);
 
     std::function<void(std::ostream&)> write;
@@ -280,7 +285,20 @@ int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummar
     return writeOutput(o.output, write, sink) ? 0 : 1;
 }
 
+} // namespace
+
+int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummary* summary) {
+    StderrSink sink(errors);
+    const int status = runOneFile(o, sink, errors, summary);
+    // Every message that did not stop the work is a warning.
+    if (status == 0 && o.strict && sink.count > 0) return 1;
+    return status;
+}
+
 int main(int argc, char** argv) {
+    // A write past the file size limit or into a closed pipe fails with a message
+    // instead of ending the tool halfway.
+    ignoreWriteSignals();
     BatchOptions o;
     std::string error;
     if (!parseBatchOptions(argc, argv, o, error)) {

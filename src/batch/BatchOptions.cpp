@@ -200,7 +200,8 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
     const BatchOptions defaults;
     app.name("tarvonel-batch");
     app.description("Reprocesses profiler .raw files (or the .raw files of folders) and writes the profiles.");
-    app.footer("Exit status: 0 done; 1 an input refused (its message is on standard error); 2 usage error.");
+    app.footer("Exit status: 0 done; 1 an input refused or an output not written (its message is on\n"
+               "standard error), and with --strict any warning; 2 usage error.");
     app.formatter(std::make_shared<UsageFormatter>());
     app.set_help_flag();  // -h is a plain flag below: main prints the help and the version
 
@@ -219,7 +220,8 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
         };
     };
 
-    value("-o,--output", "PATH", "write here instead of standard output", text(o.output));
+    value("-o,--output", "PATH", "write here instead of standard output (- is standard output)",
+          text(o.output));
     value("--output-dir", "DIR", "with many inputs: one result per input in DIR, named after it", text(o.outputDir));
     app.add_flag("--recursive", o.recursive, "folders given as INPUT: also the .raw files of their subfolders");
     value("--jobs", "N", "files processed at once (default: one per core)", [&o](const std::string& v) -> std::string {
@@ -320,6 +322,8 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
               o.references.push_back(v);
               return {};
           });
+    app.add_flag("--strict", o.strict, "exit with status 1 after any warning (a result that is not\n"
+                                       "finite, an area below 0.001 cm2, an unusable INI entry)");
     app.add_flag("-h,--help", o.help, "show this help");
     app.add_flag("--version", o.version, "show the version");
     app.add_option("INPUT...", o.inputs);

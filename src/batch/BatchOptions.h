@@ -25,7 +25,7 @@ struct RegionSpec {
 struct BatchOptions {
     std::string input;                // the one input of a single run
     std::vector<std::string> inputs;  // every INPUT of the command line, in order
-    std::string output;  // empty: standard output
+    std::string output;  // empty or "-": standard output
     std::string outputDir;  // with many inputs: one result per input in here
     bool recursive = false;  // folders given as inputs: also their subfolders
     int jobs = 0;            // files processed at once; 0: one per core
@@ -46,6 +46,7 @@ struct BatchOptions {
     bool fit = false;   // --render with every axis fitted to the data
     bool page = false;  // --render writes the printed page (.pdf or .svg)
     std::vector<std::string> references;  // drawn behind the profile by --render
+    bool strict = false;  // any warning makes the exit status 1
     bool help = false;
     bool version = false;
 };

@@ -34,6 +34,10 @@ struct DataSet {
     std::unique_ptr<ProfilePoint[]> points;
     std::int32_t pointCount = 0;
     std::int32_t visibleCount = 0;
+    // Visible points whose N or depth the last recompute left not finite, and the
+    // first of them (-1: none).
+    std::int32_t nonFiniteCount = 0;
+    std::int32_t firstNonFinite = -1;
     double depthMax = 0;
     double concMin = 1e20;
     double concMax = 1e12;

@@ -39,14 +39,19 @@ enum class Msg {
     NoSemiconductorsSection,
     MaterialNotInIni,
     MaterialNeedsFourNumbers,
+    MaterialNotUsable,
     MaterialNotInList,
     BadWettedArea,
     BadIlluminatedArea,
+    // Values that make the profile meaningless
+    HeaderWettedAreaTooSmall,
+    HeaderIlluminatedAreaTooSmall,
+    ForcedDepthWithoutEtch,
+    PointsNotFinite,
     // Region editing
     ErrorFindingRegion,
     NoMemoryForRegionTable,
     // Files written
-    CantCreateFile,
     CantWriteFile,
     // Reference profiles
     CantOpenReference,

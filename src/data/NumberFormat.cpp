@@ -7,7 +7,17 @@
 
 namespace tarvonel {
 
+const char* nonFiniteText(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return nullptr;
+}
+
 void appendGeneral(std::string& out, double value, int precision) {
+    if (const char* text = nonFiniteText(value)) {
+        out += text;
+        return;
+    }
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
     const char* end = res.ptr;
@@ -30,6 +40,7 @@ std::string formatGeneral(double value, int precision) {
 }
 
 std::string formatFixed(double value, int decimals) {
+    if (const char* text = nonFiniteText(value)) return text;
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (res.ec != std::errc()) return "0";

@@ -6,6 +6,10 @@
 
 namespace tarvonel {
 
+// "nan", "inf" or "-inf" for a value that is not finite, nullptr for one that is: one
+// spelling in every build, whatever sign bit a NaN happens to carry.
+const char* nonFiniteText(double value);
+
 // General format with `precision` significant digits, trailing zeros removed, and an
 // exponent with a sign and at least three digits: 1.5e+017. Appends to out.
 void appendGeneral(std::string& out, double value, int precision);

@@ -1,10 +1,6 @@
 #include "data/ResultWriter.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
+#include "data/FileWriter.h"
 #include "data/Messages.h"
 #include "data/NumberFormat.h"
 
@@ -111,27 +107,10 @@ void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFil
 
 bool writeFileReplacing(const std::string& path, const std::function<void(std::ostream&)>& write,
                         MessageSink& sink) {
-    const std::string temp = path + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            report(sink, Msg::CantCreateFile);
-            return false;
-        }
-        write(out);
-        out.close();
-        if (out.fail()) {
-            std::remove(temp.c_str());
-            report(sink, Msg::CantWriteFile);
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        report(sink, Msg::CantCreateFile);
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (writeFileSafely(path, write, reason)) return true;
+    report(sink, Msg::CantWriteFile, reason);
+    return false;
 }
 
 bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, const RawFile& file,

@@ -31,14 +31,13 @@ void writeHeaderLines(std::ostream& out, const RawHeader& h, ResultKind kind);
 void writeResult(std::ostream& out, ResultKind kind, PlotMode mode, const RawFile& file,
                  const AppState& state, const DataSet& data, const ScaleLine& scale);
 
-// Writes through `write` into a file beside path and renames it over path only when
-// every byte is out, so a failed write never destroys an earlier file. Reports
-// "Can't create file" or "Can't write file" under "File Error".
+// Writes through `write` to path as writeFileSafely does (FileWriter.h), so a failed
+// write never destroys an earlier file. Reports "Can't write file: PATH: reason"
+// under "File Error".
 bool writeFileReplacing(const std::string& path, const std::function<void(std::ostream&)>& write,
                         MessageSink& sink);
 
-// Writes the result beside path and then replaces path, so an existing file survives
-// a failed write. Reports "Can't create file" or "Can't write file" under "File Error".
+// Writes the result to path through writeFileReplacing.
 bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, const RawFile& file,
                     const AppState& state, const DataSet& data, const ScaleLine& scale,
                     MessageSink& sink);

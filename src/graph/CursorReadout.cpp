@@ -30,6 +30,7 @@ std::string formatValue(const ReadoutFormat& f, double value) {
 } // namespace
 
 std::string concentrationReadout(double n) {
+    if (const char* text = nonFiniteText(n)) return std::string("N= ") + text;
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific, 2);
     std::string s(buf, res.ec == std::errc() ? res.ptr : buf);

@@ -42,6 +42,7 @@ std::string signedScientific3(double value) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 3);
     std::string s(buf, res.ec == std::errc() ? res.ptr : buf);
+    if (const char* text = nonFiniteText(value)) s = text;
     const std::size_t e = s.find('e');
     if (e != std::string::npos && e + 2 < s.size()) {
         std::string digits = s.substr(e + 2);

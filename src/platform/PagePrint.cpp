@@ -1,6 +1,7 @@
 #include "platform/PagePrint.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -68,11 +69,10 @@ bool writePageFile(const PageFileOptions& options, GraphView& view, const PageTe
         return false;
     }
 
-    QFile file(QFile::decodeName(options.path.c_str()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = "Can't create file " + options.path + ": " + file.errorString().toStdString();
-        return false;
-    }
+    // Drawn into memory first: the file is written only when the page is complete.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
 
     const double widthMm = options.landscape ? options.heightMm : options.widthMm;
     const double heightMm = options.landscape ? options.widthMm : options.heightMm;
@@ -101,14 +101,10 @@ bool writePageFile(const PageFileOptions& options, GraphView& view, const PageTe
             paintPage(painter, view, options.margins, text, logo);
             ok = painter.end();
         }
-        if (!ok) error = "Can't write file " + options.path;
+        if (!ok) error = "Can't draw the page for " + options.path;
     }
     file.close();
-    if (ok && file.error() != QFileDevice::NoError) {
-        ok = false;
-        error = "Can't write file " + options.path + ": " + file.errorString().toStdString();
-    }
-    return ok;
+    return ok && writePictureFile(options.path, bytes, error);
 }
 
 } // namespace tarvonel

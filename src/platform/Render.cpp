@@ -1,6 +1,7 @@
 #include "platform/Render.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -12,6 +13,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "data/FileWriter.h"
+#include "data/Messages.h"
 #include "graph/GraphView.h"
 #include "platform/GuiApplication.h"
 #include "platform/PagePrint.h"
@@ -78,11 +81,11 @@ bool renderViewToFile(GraphView& view, const std::string& path, int width, int h
         return false;
     }
 
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = "Can't create file " + path + ": " + file.errorString().toStdString();
-        return false;
-    }
+    // Drawn into memory and handed to the one file writer, so that a failed write
+    // leaves an earlier picture as it was.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
 
     bool ok = true;
     switch (*format) {
@@ -131,13 +134,19 @@ bool renderViewToFile(GraphView& view, const std::string& path, int width, int h
     }
     }
     file.close();
-    if (ok && file.error() != QFileDevice::NoError) ok = false;
     if (!ok) {
-        error = "Can't write file " + path;
-        if (file.error() != QFileDevice::NoError) error += ": " + file.errorString().toStdString();
+        error = "Can't draw the picture for " + path;
         return false;
     }
-    return true;
+    return writePictureFile(path, bytes, error);
+}
+
+bool writePictureFile(const std::string& path, const QByteArray& bytes, std::string& error) {
+    std::string reason;
+    if (writeFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), reason))
+        return true;
+    error = messageText(Msg::CantWriteFile, reason);
+    return false;
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include "data/ReferenceProfile.h"
 #include "graph/PointStyle.h"
 
+class QByteArray;
+
 namespace tarvonel {
 
 class GraphView;
@@ -57,6 +59,10 @@ bool renderGraphToFile(const RenderRequest& request, RawFile* file, DataSet& dat
 
 // One paint of an already prepared view into the file.
 bool renderViewToFile(GraphView& view, const std::string& path, int width, int height, std::string& error);
+
+// Bytes drawn in memory to path through the program's file writer (FileWriter.h);
+// false with error "Can't write file: PATH: reason".
+bool writePictureFile(const std::string& path, const QByteArray& bytes, std::string& error);
 
 // The printed page of the same graph, to a .pdf or .svg at request.path (width and
 // height are not used): an A4 page at 600 dots per inch with margins of 2 cm, title

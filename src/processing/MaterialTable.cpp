@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "data/Messages.h"
@@ -76,8 +77,13 @@ Material MaterialTable::findMaterial(const std::string& name) const {
         return {};
     }
     Material m = parseMaterial(*value);
-    if (!m.found)
+    if (!m.found) {
         report(*sink_, Msg::MaterialNeedsFourNumbers, name);
+    } else if (!m.usable()) {
+        // A zero or an infinity here would make every depth or N meaningless.
+        report(*sink_, Msg::MaterialNotUsable, name);
+        return {};
+    }
     return m;
 }
 

@@ -3,6 +3,7 @@
 // lookup sees the file as it is now (IniFile reads it again when it changed); only the
 // name lists are filled once, at start-up.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct Material {
     double density = 0;
     double dissolutionFactor = 0;  // valence * density / molarMass, mol/cm^3
     bool found = false;            // all four numbers were read
+
+    // Every constant finite and not 0.
+    bool usable() const {
+        for (double v : {valence, permittivity, molarMass, density})
+            if (!(std::isfinite(v) && v != 0.0)) return false;
+        return true;
+    }
 };
 
 class MaterialTable {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "data/Messages.h"
+#include "data/NumberFormat.h"
 #include "data/ResultWriter.h"
 
 namespace tarvonel {
@@ -131,8 +132,10 @@ bool ProfileSession::commitProfile(FreshProfile& fresh, ProfileView& view) {
     view.setReadouts(1, state.currentPoint + 1);
     state.forceDepth = false;
     state.forcedDepth = 0.0;
+    warnAboutHeaderAreas();
 
     recomputeProfile();
+    view.showProfileNote(nonFiniteWarning());
     view.autoScale();
     return true;
 }
@@ -152,6 +155,7 @@ void ProfileSession::reprocessProfile(ProfileView& view) {
         view.storeRegion(state.regions[state.currentRegion]);  // a refused area still recomputes
     buildRegionTableText();
     recomputeProfile();
+    view.showProfileNote(nonFiniteWarning());
     view.autoScale();
 }
 
@@ -281,12 +285,93 @@ bool ProfileSession::recomputeModulatedRegions(RecomputePass& pass) {
 // forced total; hidden points show again, since every depth is rewritten.
 void ProfileSession::applyDepths(const RecomputePass& pass) {
     const std::int32_t n = pass.n;
-    const double factor = (state.forceDepth && n > 0) ? state.forcedDepth / pass.etchedDepth[n - 1] : 1.0;
-    for (std::int32_t k = 0; k < n; ++k) {
-        data.points[k].depth = static_cast<float>(factor * pass.etchedDepth[k] + pass.depletionDepth[k]);
-        data.points[k].hidden = false;
+    double factor = 1.0;
+    if (state.forceDepth && n > 0) {
+        // With no etch charge at all there is nothing to scale: refuse instead of
+        // dividing by zero.
+        if (pass.etchedDepth[n - 1] == 0.0f) {
+            state.forceDepth = false;
+            showMessage(Msg::ForcedDepthWithoutEtch);
+        } else {
+            factor = state.forcedDepth / pass.etchedDepth[n - 1];
+        }
     }
-    data.visibleCount = n;
+    std::int32_t visible = 0, nonFinite = 0, firstNonFinite = -1;
+    for (std::int32_t k = 0; k < n; ++k) {
+        ProfilePoint& p = data.points[k];
+        p.depth = static_cast<float>(factor * pass.etchedDepth[k] + pass.depletionDepth[k]);
+        p.hidden = false;  // every depth is rewritten: hidden points show again
+        ++visible;
+        if (!(std::isfinite(p.depth) && std::isfinite(p.concentration)) && nonFinite++ == 0) firstNonFinite = k;
+    }
+    // Count rather than assume, since the .tn scale block and its rows must agree.
+    data.visibleCount = visible;
+    data.nonFiniteCount = nonFinite;
+    data.firstNonFinite = firstNonFinite;
+}
+
+// ---------------------------------------------------------------------------------------
+// Warnings about values that make the profile meaningless. They never stop the work.
+
+namespace {
+
+// The region bar refuses smaller areas; above the largest no sample fits a cell.
+constexpr double kSmallestArea = 0.001;  // cm^2
+constexpr double kLargestArea = 1e4;     // cm^2
+
+bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+std::string areaText(double area) { return formatGeneral(area, 6) + " cm\xB2"; }
+
+} // namespace
+
+void ProfileSession::warnAboutHeaderAreas() {
+    const RawHeader& h = rawFile.header;
+    if (!(h.wettedArea >= kSmallestArea)) showMessage(Msg::HeaderWettedAreaTooSmall, formatGeneral(h.wettedArea, 6));
+    if (!(h.illuminatedArea >= kSmallestArea))
+        showMessage(Msg::HeaderIlluminatedAreaTooSmall, formatGeneral(h.illuminatedArea, 6));
+}
+
+std::string ProfileSession::nonFiniteWarning() const {
+    if (data.nonFiniteCount == 0) return {};
+    std::string text = std::to_string(data.nonFiniteCount) + " of " + std::to_string(data.visibleCount) +
+                       (data.nonFiniteCount == 1 ? " point has" : " points have") + " no finite value";
+    const std::string cause = nonFiniteCause();
+    return cause.empty() ? text : text + ": " + cause;
+}
+
+// The first value of the region of the first such point that explains it, where one
+// does.
+std::string ProfileSession::nonFiniteCause() const {
+    if (data.firstNonFinite < 0 || state.regions.empty()) return {};
+    std::int32_t k = 0;
+    while (k + 1 < state.regions.count() && state.regions[k].endPoint < data.firstNonFinite) ++k;
+    const Region& r = state.regions[k];
+    const RawHeader& h = rawFile.header;
+    // The first region holds the header's values until the user changes them.
+    auto where = [&](bool fromHeader) {
+        return fromHeader && k == 0 ? std::string(" in the header") : " of region " + std::to_string(k + 1);
+    };
+    auto badArea = [](double a) { return !(a >= kSmallestArea && a <= kLargestArea); };
+    if (badArea(r.wettedArea))
+        return "the wetted area" + where(sameValue(r.wettedArea, h.wettedArea)) + " is " + areaText(r.wettedArea);
+    if (r.eac && badArea(r.illuminatedArea))
+        return "the illuminated area" + where(sameValue(r.illuminatedArea, h.illuminatedArea)) + " is " +
+               areaText(r.illuminatedArea);
+    if (r.model < 0 || r.model > 2)
+        return "the model" + where(r.model == h.model) + " is " + std::to_string(r.model) + ", not 0 to 2";
+    if (r.composition != 0.0 && !(r.composition >= 0.0 && r.composition <= 1.0))
+        return "the composition" + where(sameValue(r.composition, h.composition)) + " is " +
+               formatGeneral(r.composition, 6);
+    const bool materialUnusable = !(std::isfinite(r.dissolutionFactor) && r.dissolutionFactor != 0.0 &&
+                                    std::isfinite(r.permittivity) && r.permittivity != 0.0);
+    if (materialUnusable) {
+        if (r.material1[0] == '\0') return "no material is named" + where(h.material1[0] == '\0');
+        std::string names = r.material1;
+        if (r.composition != 0.0) names += std::string(" or ") + r.material2;
+        return "the constants of " + names + " in " + materials.iniPath() + " are missing or not usable";
+    }
+    return {};
 }
 
 bool ProfileSession::failRecompute() {

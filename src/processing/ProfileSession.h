@@ -28,6 +28,10 @@ public:
     virtual void setReadouts(int regionNumber, int pointNumber) = 0;
     virtual void autoScale() = 0;
     virtual void invalidate() = 0;
+    // After every recompute of Reset and Reprocess: a warning about the profile (points
+    // that are not finite), or an empty text when there is nothing to say. It must not
+    // block work.
+    virtual void showProfileNote(const std::string& text) { (void)text; }
 };
 
 class ProfileSession {
@@ -58,6 +62,10 @@ public:
     bool recomputeProfile();
     void buildRegionTableText();
 
+    // "60 of 60 points have no finite value: the wetted area in the header is 0 cm²"
+    // after a recompute that left visible points not finite; empty otherwise.
+    std::string nonFiniteWarning() const;
+
 private:
     // What a new profile needs before it replaces the current one.
     struct FreshProfile {
@@ -75,6 +83,8 @@ private:
     bool failRecompute();
     void abandonFile();
     void showMessage(Msg id, std::string_view arg = {});
+    void warnAboutHeaderAreas();
+    std::string nonFiniteCause() const;
 
     MessageSink* sink_;
 };

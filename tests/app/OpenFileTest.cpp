@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -174,6 +176,28 @@ TEST(OpenFile, OnlyTheFirstDroppedFileCountsAndOnlyIfItIsRaw) {
             EXPECT_EQ(w.session().state.regions.count(), 0);
         }
     }
+}
+
+// A profile that is not finite is said once per recompute in the status bar, which
+// blocks nothing and goes away with a profile that is finite again.
+TEST(OpenFile, AProfileThatIsNotFiniteIsNotedWithoutADialog) {
+    Window w;
+    ASSERT_TRUE(w.open("zero.raw", v3File(v3Header("GaAs 0", 0, 0, "0 0.15"))));
+    // The header's area is a message of its own, pointing at the region bar.
+    ASSERT_EQ(w.sink.messages.size(), 1u);
+    EXPECT_EQ(w.sink.messages[0].caption, "Warning");
+    EXPECT_NE(w.sink.messages[0].text.find("set it in the region bar"), std::string::npos);
+    QStatusBar* note = w.frame().findChild<QStatusBar*>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(&w.frame()));
+    EXPECT_EQ(note->currentMessage().toStdString(),
+              "Warning: 5 of 5 points have no finite value: the wetted area in the header is 0 cm\u00B2");
+
+    w.frame().regionBar().wettedArea()->setText(QStringLiteral("0.2"));
+    w.frame().runCommand(cmd::Reprocess);
+    EXPECT_EQ(w.sink.messages.size(), 1u);
+    EXPECT_FALSE(note->isVisibleTo(&w.frame()));
+    EXPECT_TRUE(std::isfinite(w.session().data.points[0].concentration));
 }
 
 TEST(SaveAs, LogNModesOfferTnAndCsvAndAddTheExtension) {

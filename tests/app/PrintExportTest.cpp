@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPrinter>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -218,7 +219,24 @@ TEST_F(PrintExport, ExportThatCannotBeWrittenSaysWhy) {
     });
     ASSERT_EQ(w.sink.messages.size(), 1u);
     EXPECT_EQ(w.sink.messages[0].caption, "File Error");
-    EXPECT_NE(w.sink.messages[0].text.find(target), std::string::npos) << w.sink.messages[0].text;
+    EXPECT_EQ(w.sink.messages[0].text, "Can't write file: " + target + ": No such file or directory");
+}
+
+// The picture goes through the same writer as the results: a link given as the name
+// stays a link, and the file it points to gets the picture.
+TEST_F(PrintExport, ExportOverALinkReplacesTheFileItPointsTo) {
+    { std::ofstream(path("real.png")) << "old picture"; }
+    std::filesystem::create_symlink("real.png", path("shown.png"));
+    w.withDialog<QFileDialog>(cmd::ExportGraph, [&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString(path("shown.png")));
+        d.setOption(QFileDialog::DontConfirmOverwrite);  // the user's Yes to "replace it?"
+        static_cast<QDialog&>(d).accept();
+        return d.result();
+    });
+    EXPECT_TRUE(w.sink.messages.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(path("shown.png")));
+    const QImage image(QString::fromStdString(path("real.png")));
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), graph().picture().convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ std::string describe(const BatchOptions& o) {
     s << " render=" << o.renderPath << ' ' << o.renderWidth << 'x' << o.renderHeight << " gridlines=" << o.gridlines << " fit=" << o.fit
       << " page=" << o.page << " references=";
     for (const std::string& r : o.references) s << r << ',';
-    s << " help=" << o.help << " version=" << o.version;
+    s << " strict=" << o.strict << " help=" << o.help << " version=" << o.version;
     return s.str();
 }
 
@@ -115,6 +115,7 @@ TEST(BatchOptions, EachOptionSetsItsOwnField) {
              e.page = true;
              e.references = {"b.raw"};
          }},
+        {{"--strict", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.strict = true; }},
         {{"-h"}, [](BatchOptions& e) { e.help = true; }},
         {{"--help"}, [](BatchOptions& e) { e.help = true; }},
         {{"--version"}, [](BatchOptions& e) { e.version = true; }},

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/RawBuilder.h"
 
@@ -235,11 +238,12 @@ TEST(BatchTool, BadInputsAreRefusedWithAClearMessage) {
         {"header lines without line feed", "ETCH.RAW 4\n" + std::string(400, 'x'), ini, 1,
          "File Error: Can't read header data", 0},
         {"material name longer than 7", v4File(2, v4Header("InGaAsPSb")), ini, 1, "Can't find InGaAsP in Halvenor.ini", 0},
-        {"NaN admittance", withPoint(nanPoint), ini, 0, nullptr, 1},
+        {"NaN admittance", withPoint(nanPoint), ini, 0, "Warning: 1 of 1 point has no finite value\n", 1},
         {"infinite admittance", withPoint(infPoint), ini, 0, nullptr, 1},
-        {"zero admittance", withPoint(zeroPoint), ini, 0, nullptr, 1},
-        {"zero omega", withPoint(zeroOmega), ini, 0, nullptr, 1},
-        {"zero areas", v4File(2, v4Header("GaAs", 0, 0.0, 0.0)), ini, 0, nullptr, 2},
+        {"zero admittance", withPoint(zeroPoint), ini, 0, "Warning: 1 of 1 point has no finite value\n", 1},
+        {"zero omega", withPoint(zeroOmega), ini, 0, "Warning: 1 of 1 point has no finite value\n", 1},
+        {"zero areas", v4File(2, v4Header("GaAs", 0, 0.0, 0.0)), ini, 0,
+         "Warning: 2 of 2 points have no finite value: the wetted area in the header is 0 cm\xC2\xB2\n", 2},
         {"INI without the section", v4File(2), "[COLORS]\n", 1, "Can't find SEMCONDUCTORS section in Halvenor.ini", 0},
         {"INI value of three numbers", v4File(2), "[SEMICONDUCTORS]\nGaAs=2 12.9 144.64\n", 0,
          "ERROR: The entry of GaAs in Halvenor.ini needs four numbers", 2},
@@ -585,3 +589,154 @@ TEST(BatchTool, ReferencesAreDrawnAndNamedOnThePage) {
     EXPECT_NE(r.err.find("--reference needs --render"), std::string::npos) << r.err;
 }
 #endif
+
+// One hostile field each: the profile is still written, but never in silence, and
+// --strict turns every such warning into exit status 1. Refusals are 1 either way.
+TEST(BatchTool, ProfilesThatAreNotFiniteAreNeverWrittenSilently) {
+    const std::string goodIni = standardIni();
+    std::string constantCharge = v4Header();
+    for (int i = 0; i < 4; ++i) constantCharge += recordBytes(v4Point(0, 1e-9f));  // no charge at all
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string ini;
+        std::string args;
+        std::vector<std::string> messages;  // each on standard error, in this order
+        int status;                         // without --strict; with it any message gives 1
+    };
+    const std::string notFinite = "Warning: 6 of 6 points have no finite value";
+    const std::string below = " cm\xC2\xB2, below 0.001 cm\xC2\xB2: set it in the region bar";
+    const Case cases[] = {
+        {"wetted area 0", v4File(6, v4Header("GaAs", 0, 0.0, 0.1257)), goodIni, "",
+         {"Warning: The wetted area in the header is 0" + below,
+          notFinite + ": the wetted area in the header is 0 cm\xC2\xB2\n"}, 0},
+        {"wetted area NaN", v4File(6, v4Header("GaAs", 0, std::nan(""), 0.1257)), goodIni, "",
+         {"Warning: The wetted area in the header is nan" + below,
+          notFinite + ": the wetted area in the header is nan cm\xC2\xB2\n"}, 0},
+        {"wetted area -NaN", v4File(6, v4Header("GaAs", 0, -std::nan(""), 0.1257)), goodIni, "",
+         {"Warning: The wetted area in the header is nan" + below,
+          notFinite + ": the wetted area in the header is nan cm\xC2\xB2\n"}, 0},
+        {"wetted area inf", v4File(6, v4Header("GaAs", 0, HUGE_VAL, 0.1257)), goodIni, "",
+         {notFinite + ": the wetted area in the header is inf cm\xC2\xB2\n"}, 0},
+        {"wetted area 1e-320", v4File(6, v4Header("GaAs", 0, 1e-320, 0.1257)), goodIni, "",
+         {"Warning: The wetted area in the header is 9.99989e-321" + below,
+          notFinite + ": the wetted area in the header is 9.99989e-321 cm\xC2\xB2\n"}, 0},
+        {"wetted area 1e308", v4File(6, v4Header("GaAs", 0, 1e308, 0.1257)), goodIni, "",
+         {notFinite + ": the wetted area in the header is 1e+308 cm\xC2\xB2\n"}, 0},
+        {"illuminated area 0", v4File(6, v4Header("GaAs", 0, 0.1963, 0.0)), goodIni, "",
+         {"Warning: The illuminated area in the header is 0" + below}, 0},
+        {"model 7", v4File(6, v4Header("GaAs", 7)), goodIni, "",
+         {notFinite + ": the model in the header is 7, not 0 to 2\n"}, 0},
+        {"composition inf", v4File(6, v4Header("AlAs +inf GaAs")), goodIni, "",
+         {notFinite + ": the composition in the header is inf\n"}, 0},
+        {"empty material", v4File(6, v4Header("")), goodIni, "",
+         {notFinite + ": no material is named in the header\n"}, 0},
+        {"INI valence 0", v4File(6), "[SEMICONDUCTORS]\nGaAs=0 12.9 144.64 5.317\n", "",
+         {"ERROR: The entry of GaAs in Halvenor.ini is not usable", notFinite + ": the constants of GaAs in "}, 0},
+        {"INI molar mass 0", v4File(6), "[SEMICONDUCTORS]\nGaAs=2 12.9 0 5.317\n", "",
+         {"ERROR: The entry of GaAs in Halvenor.ini is not usable", notFinite + ": the constants of GaAs in "}, 0},
+        {"INI permittivity inf", v4File(6), "[SEMICONDUCTORS]\nGaAs=2 inf 144.64 5.317\n", "",
+         {"ERROR: The entry of GaAs in Halvenor.ini is not usable"}, 0},
+        {"--region x=inf", v4File(6), goodIni, "--region mat2=AlAs,x=inf",
+         {notFinite + ": the composition of region 1 is inf\n"}, 0},
+        {"--force-depth without etch charge", constantCharge, goodIni, "--force-depth 2",
+         {"Bad Parameter: The depth cannot be forced: the file's etch charge never changes"}, 1},
+        {"a clean file says nothing", v4File(6), goodIni, "", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string args = "--ini " + writeTemp("hostile.ini", c.ini) + " " + c.args + " " +
+                                 writeTemp("hostile.raw", c.bytes);
+        BatchRun r = runBatch(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        std::size_t at = 0;
+        for (const std::string& m : c.messages) {
+            at = r.err.find(m, at);
+            EXPECT_NE(at, std::string::npos) << "missing: " << m << "\nin: " << r.err;
+        }
+        if (c.messages.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
+        // Written alike in every build: never "-nan".
+        EXPECT_EQ(r.out.find("-nan"), std::string::npos);
+        EXPECT_EQ(runBatch("--strict " + args).status, c.messages.empty() ? 0 : 1);
+    }
+}
+
+namespace {
+
+// Runs a shell command line around the tool (a limit, a redirection, a pipe); the
+// tool is $B.
+BatchRun runShell(const std::string& script) {
+    const std::string errPath = (tempDir() / "shell-stderr.txt").string();
+    const std::string cmd = "B=" + std::string(TARVONEL_BATCH_EXE) + "; " + script;
+    BatchRun r;
+    const int st = std::system(("sh -c '" + cmd + "' 2>" + errPath).c_str());
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.err = slurp(errPath);
+    return r;
+}
+
+bool leftoverIn(const std::filesystem::path& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(".tarvonel-", 0) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+// The outputs as the tool writes them: what is left at the name, and what is said
+// when the write fails.
+TEST(BatchTool, OutputsKeepWhatTheyMustNotTouch) {
+    const auto dir = tempDir() / "outputs";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string raw = writeTemp("outputs.raw", v4File(8000));  // a CSV well past a pipe's 64 kB
+    const std::string base = "$B --ini " + iniPath() + " " + raw;
+    auto at = [&](const std::string& name) { return (dir / name).string(); };
+    const std::string expected = runBatch("--ini " + iniPath() + " " + raw).out;
+    ASSERT_GT(expected.size(), 100000u);
+
+    // A symbolic link: its target replaced, the link kept.
+    { std::ofstream(at("target.csv")) << "old"; }
+    std::filesystem::create_symlink("target.csv", at("link.csv"));
+    EXPECT_EQ(runShell(base + " -o " + at("link.csv")).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(at("link.csv")));
+    EXPECT_EQ(slurp(at("target.csv")), expected);
+
+    // A character device stays one (a copy of /dev/null where root can make one).
+    const std::string device = ::geteuid() == 0 ? at("null") : "/dev/null";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    EXPECT_EQ(runShell(base + " -o " + device).status, 0);
+    EXPECT_TRUE(std::filesystem::is_character_file(device));
+
+    // Past the file size limit: the old file stays, nothing is left beside it, and the
+    // message gives the reason. The same for a picture.
+    { std::ofstream(at("kept.csv")) << "good old result"; }
+    BatchRun limited = runShell("ulimit -f 8; " + base + " -o " + at("kept.csv"));
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "File Error: Can't write file: " + at("kept.csv") + ": File too large\n");
+    EXPECT_EQ(slurp(at("kept.csv")), "good old result");
+#ifdef TARVONEL_HAVE_RENDER
+    { std::ofstream(at("old.png")) << "old picture"; }
+    limited = runShell("ulimit -f 8; " + base + " --size 1200x900 --render " + at("old.png"));
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "tarvonel-batch: Can't write file: " + at("old.png") + ": File too large\n");
+    EXPECT_EQ(slurp(at("old.png")), "old picture");
+#endif
+    EXPECT_FALSE(leftoverIn(dir));
+
+    // Standard output that takes nothing: said, not just exit 1.
+    for (const std::string& args : {base + " >/dev/full", base + " -o - >/dev/full"}) {
+        SCOPED_TRACE(args);
+        BatchRun full = runShell(args);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "File Error: Can't write file: standard output: No space left on device\n");
+    }
+    // A reader that goes away: the tool is not killed by SIGPIPE and says so.
+    BatchRun closed = runShell("(" + base + "; echo $? >" + at("status") + ") | head -c 10 >/dev/null");
+    EXPECT_EQ(slurp(at("status")), "1\n");
+    EXPECT_EQ(closed.err, "File Error: Can't write file: standard output: Broken pipe\n");
+}

@@ -53,3 +53,23 @@ TEST(NumberFormat, TerminalTextShowsControlCharactersEscaped) {
         EXPECT_EQ(cp1252ToTerminal(in), out);
     }
 }
+
+// One spelling whatever the sign bit of a NaN: 0/0 carries it on x86, a constant does
+// not, and the files must not depend on which one a build produced.
+TEST(NumberFormat, ValuesThatAreNotFiniteHaveOneSpelling) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{nan, "nan"}, {-nan, "nan"}, {inf, "inf"}, {-inf, "-inf"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(formatGeneral(c.value, 3), c.text);
+        EXPECT_EQ(formatGeneral(c.value, 6), c.text);
+        EXPECT_EQ(formatFixed(c.value, 4), c.text);
+        EXPECT_STREQ(nonFiniteText(c.value), c.text);
+    }
+    EXPECT_EQ(nonFiniteText(0.0), nullptr);
+    EXPECT_EQ(nonFiniteText(1e308), nullptr);
+}

@@ -177,12 +177,12 @@ TEST(ResultWriter, SaveReplacesOnlyAfterACompleteWrite) {
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text.substr(0, 8), "ETCH 4\r\n");
     for (auto& entry : std::filesystem::directory_iterator(tempDir()))
-        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().string().find(".tarvonel-"), std::string::npos) << entry.path();
 
     EXPECT_FALSE(saveResultFile("/nonexistent-dir/x.tn", ResultKind::Tn, PlotMode::LogNPoints, f.file, f.state,
                                 f.data, scale, f.sink));
     ASSERT_EQ(f.sink.messages.size(), 1u);
-    EXPECT_EQ(f.sink.messages[0].text, "Can't create file");
+    EXPECT_EQ(f.sink.messages[0].text, "Can't write file: /nonexistent-dir/x.tn: No such file or directory");
     EXPECT_EQ(f.sink.messages[0].caption, "File Error");
 }
 
@@ -201,10 +201,11 @@ TEST(ResultWriter, FullDiskIsAFailureAndKeepsTheOldFile) {
                                         f.sink);
             std::ifstream in(path);
             std::string text((std::istreambuf_iterator<char>(in)), {});
-            bool reported = f.sink.messages.size() == 1 && f.sink.messages[0].text == "Can't write file";
+            bool reported = f.sink.messages.size() == 1 &&
+                            f.sink.messages[0].text == "Can't write file: " + path + ": File too large";
             bool leftovers = false;
             for (auto& entry : std::filesystem::directory_iterator(tempDir()))
-                leftovers |= entry.path().string().find(".part") != std::string::npos;
+                leftovers |= entry.path().string().find(".tarvonel-") != std::string::npos;
             std::exit(!saved && reported && text == "good old result" && !leftovers ? 0 : 1);
     };
     EXPECT_EXIT(saveWithFullDisk(), ::testing::ExitedWithCode(0), "");

@@ -155,7 +155,7 @@ TEST_F(PagePrintTest, BadPageRequestsFailWithAReason) {
         {path("page"), 600, 210, ".pdf or .svg"},
         {path("page.pdf"), 10, 210, "resolution"},
         {path("page.pdf"), 600, 0, "size"},
-        {(dir / "missing" / "page.pdf").string(), 600, 210, "Can't create"},
+        {(dir / "missing" / "page.pdf").string(), 600, 210, "missing/page.pdf: No such file or directory"},
     };
     for (const Case& c : cases) {
         PageFileOptions options;

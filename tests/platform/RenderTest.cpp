@@ -194,7 +194,7 @@ TEST_F(RenderTest, BadRequestsFailWithAReason) {
     const Case cases[] = {
         {path("graph.bmp"), 800, 600, ".png"},
         {path("graph"), 800, 600, ".png"},
-        {(dir / "missing" / "graph.png").string(), 800, 600, "Can't create"},
+        {(dir / "missing" / "graph.png").string(), 800, 600, "missing/graph.png: No such file or directory"},
         {path("graph.png"), 0, 600, "size"},
         {path("graph.png"), 800, kMaxRenderSide + 1, "size"},
     };
