@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "data/FileWriter.h"
 #include "data/NumberFormat.h"
 #include "data/ResultWriter.h"
 
@@ -268,17 +269,12 @@ int runCampaign(const BatchOptions& o) {
             if (o.summaryFormat == SummaryFormat::Json) writeSummaryJson(out, table);
             else writeSummaryCsv(out, table);
         };
-        bool written = true;
-        if (o.output.empty()) {
-            write(std::cout);
-            std::cout.flush();
-            written = static_cast<bool>(std::cout);
-        } else {
-            RecordingSink sink;
-            written = writeFileReplacing(o.output, write, sink);
-            for (const Message& m : sink.messages)
-                std::cerr << o.output << ": " << cp1252ToUtf8(m.caption) << ": " << cp1252ToUtf8(m.text) << '\n';
-        }
+        // Standard output ("" or "-") or a file, through the program's one writer, so a
+        // failed write is reported either way.
+        RecordingSink sink;
+        const bool written = writeFileReplacing(o.output.empty() ? kStandardOutputPath : o.output, write, sink);
+        for (const Message& m : sink.messages)
+            std::cerr << cp1252ToTerminal(m.caption) << ": " << cp1252ToTerminal(m.text) << '\n';
         if (!written) return 1;
     }
     return refused > 0 ? 1 : 0;
