@@ -11,27 +11,7 @@ namespace tarvonel {
 
 namespace {
 
-void appendString(std::string& s, const std::string& cp1252) {
-    s += '"';
-    for (unsigned char c : cp1252ToUtf8(cp1252)) {
-        switch (c) {
-        case '"': s += "\\\""; break;
-        case '\\': s += "\\\\"; break;
-        case '\n': s += "\\n"; break;
-        case '\r': s += "\\r"; break;
-        case '\t': s += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                s += buf;
-            } else {
-                s += static_cast<char>(c);
-            }
-        }
-    }
-    s += '"';
-}
+void appendString(std::string& s, const std::string& cp1252) { appendJsonString(s, cp1252ToUtf8(cp1252)); }
 
 template <class T>
 void appendNumber(std::string& s, T v) {

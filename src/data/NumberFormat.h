@@ -3,6 +3,7 @@
 // the user's locale, which would turn decimal points into commas).
 
 #include <string>
+#include <string_view>
 
 namespace tarvonel {
 
@@ -23,6 +24,9 @@ std::string formatShortest(float value);
 
 // Windows-1252 bytes to UTF-8, for screens and terminals.
 std::string cp1252ToUtf8(const std::string& text);
+
+// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+void appendJsonString(std::string& s, std::string_view utf8);
 // The same for a terminal: control characters other than tab, line feed and carriage
 // return, which a file's text could use to drive the terminal, are shown as \x1b.
 std::string cp1252ToTerminal(const std::string& text);

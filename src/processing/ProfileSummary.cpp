@@ -138,23 +138,6 @@ std::string table(const std::vector<FileSummary>& files, char separator) {
     return out;
 }
 
-void appendJsonString(std::string& s, const std::string& text) {
-    s += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            s += buf;
-        } else {
-            s += static_cast<char>(c);
-        }
-    }
-    s += '"';
-}
-
 // Nine significant digits, all that the single-precision points carry; null for NaN.
 void appendJsonNumber(std::string& s, double v) {
     if (!std::isfinite(v)) {
