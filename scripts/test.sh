@@ -32,7 +32,7 @@ ctest --test-dir "$root/dev" -j "$jobs" --output-on-failure
 echo "== build and test under ASan + UBSan"
 cmake -S . -B "$root/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVONEL_BUILD_TESTS=ON -DTARVONEL_SANITIZE=ON
 cmake --build "$root/sanitize" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/sanitize" -j "$jobs" --output-on-failure
 
