@@ -381,7 +381,7 @@ bool ProfileSession::failRecompute() {
 }
 
 void ProfileSession::buildRegionTableText() {
-    regionTableText = tarvonel::buildRegionTableText(state.regions, rawFile.header.material);
+    regionTableText = tarvonel::buildRegionTableText(state.regions);
 }
 
 } // namespace tarvonel

@@ -75,7 +75,7 @@ TEST(ProfileSession, ResetComputesDepthAndConcentration) {
         EXPECT_LT(s.p(i).concentration, 0);  // a falling capacitance is n-type here
     }
     EXPECT_EQ(s.session.regionTableText,
-              "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill\r\n 1    5 GaAs                 Parall Off 0.2000 0.1500\r\n");
+              "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill\r\n  1    5 GaAs      0.0 GaAs    Parall Off 0.2000 0.1500\r\n");
 }
 
 TEST(ProfileSession, WrappedCounterStepsByTheUnsignedDifference) {
