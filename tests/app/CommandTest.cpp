@@ -368,6 +368,32 @@ TEST_F(Accelerators, TheBarShowsTheCurrentPointsDepthAndN) {
     EXPECT_EQ(values(), QStringLiteral("hidden"));
 }
 
+TEST(GraphCommands, RegionStartsShowAsGreyLinesOnTheScreen) {
+    Window w;
+    ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
+    CGraphWnd& graph = w.frame().graph();
+    graph.resize(600, 400);
+    graph.picture();  // lays the plot out
+    const Rect plot = graph.view().plotRect();
+    ASSERT_GT(plot.bottom - plot.top, 100);
+    const auto greyInColumn = [&](int x) {
+        int n = 0;
+        for (int y = plot.top + 1; y < plot.bottom; ++y) n += graph.picture().pixelColor(x, y) == QColor(192, 192, 192);
+        return n;
+    };
+    const int x = w.session().data.points[2].screenX;
+    EXPECT_EQ(greyInColumn(x), 0);
+
+    Region second = w.session().state.regions[0];
+    w.session().state.regions[0].endPoint = 1;
+    ASSERT_TRUE(w.session().state.regions.append(second));
+    w.frame().runCommand(cmd::Redraw);
+    ASSERT_EQ(w.session().data.points[2].screenX, x);
+    // Down the whole plot but where the number and the markers stand over it.
+    EXPECT_GT(greyInColumn(x), (plot.bottom - plot.top) * 3 / 4);
+    EXPECT_EQ(greyInColumn(x + 2), 0);  // one pixel wide on the screen
+}
+
 TEST(GraphCommands, RedrawGridlinesAndCommentsRepaintTheWholeGraph) {
     Window w;
     ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
