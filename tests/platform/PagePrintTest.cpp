@@ -140,7 +140,7 @@ TEST_F(PagePrintTest, SvgPageHasThePaperSizeAndTheTexts) {
     EXPECT_NEAR(millimetres("<svg width=\""), 210, 0.05);
     EXPECT_NEAR(millimetres(" height=\""), 297, 0.05);
     EXPECT_NE(svg.find(kTitle), std::string::npos);
-    EXPECT_NE(svg.find("Reg End Mat1 +% Mat2"), std::string::npos);
+    EXPECT_NE(svg.find(kTableHeader), std::string::npos);
 }
 
 TEST_F(PagePrintTest, BadPageRequestsFailWithAReason) {
