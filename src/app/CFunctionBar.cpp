@@ -5,12 +5,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "app/AppText.h"
 #include "app/Commands.h"
 #include "app/Resources.h"
+#include "data/NumberFormat.h"
 
 namespace tarvonel {
 
@@ -30,7 +32,28 @@ QLabel* makeReadout(QWidget* parent, const QString& widest) {
 // The largest point number a file can have: its record count is a 32-bit signed number.
 const QString kWidestPoint = QString::number(std::numeric_limits<std::int32_t>::max());
 
+// Three significant digits and a bare exponent: "-1.02e17". Built from fixed-format
+// pieces, since the toolkit's locale would turn a printf decimal point into a comma.
+std::string shortScientific(double value) {
+    if (const char* text = nonFiniteText(value)) return text;
+    if (value == 0) return "0";
+    int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    std::string mantissa = formatFixed(value / std::pow(10.0, exponent), 2);
+    if (mantissa == "10.00" || mantissa == "-10.00") {  // 9.996 rounds up to the next decade
+        ++exponent;
+        mantissa = formatFixed(value / std::pow(10.0, exponent), 2);
+    }
+    return mantissa + "e" + std::to_string(exponent);
+}
+
 } // namespace
+
+std::string pointValuesText(const ProfilePoint* point) {
+    if (!point) return {};
+    if (isHidden(*point)) return "hidden";
+    const char* depth = nonFiniteText(point->depth);
+    return (depth ? std::string(depth) : formatFixed(point->depth, 3)) + " \xB5m  " + shortScientific(point->concentration);
+}
 
 // Three groups (tools, cursor, region and point), each kept whole when the window is
 // too narrow for all of them and the rest go into the bar's extension menu.
@@ -77,6 +100,10 @@ CFunctionBar::CFunctionBar(QWidget* parent)
     placeRow->addWidget(new QLabel(QStringLiteral("Point"), place));
     point_ = makeReadout(place, kWidestPoint);
     placeRow->addWidget(point_);
+    // Beside the number, so the arrow keys find a point without Point Information.
+    values_ = makeReadout(place, QStringLiteral("-000.000 \u00B5m  -0.00e-00"));
+    values_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    placeRow->addWidget(values_);
 
     checkFunction(MouseFunction::NoFunction);
 }
@@ -100,5 +127,7 @@ void CFunctionBar::setCursorReadouts(const std::string& depth, const std::string
 void CFunctionBar::setRegionReadout(int region) { region_->setText(QString::number(region)); }
 
 void CFunctionBar::setPointReadout(int point) { point_->setText(QString::number(point)); }
+
+void CFunctionBar::setPointValues(const std::string& text) { values_->setText(displayText(text)); }
 
 } // namespace tarvonel

@@ -110,6 +110,15 @@ void CMainFrame::setTitle(const std::string& title) { setWindowTitle(displayText
 void CMainFrame::setReadouts(int regionNumber, int pointNumber) {
     functionBar_->setRegionReadout(regionNumber);
     functionBar_->setPointReadout(pointNumber);
+    showPointValues();
+}
+
+// A recompute moves the points without moving the current one, so every command ends
+// with this as well as every change of the current point.
+void CMainFrame::showPointValues() {
+    const DataSet& d = session_.data;
+    const std::int32_t k = session_.state.currentPoint;
+    functionBar_->setPointValues(pointValuesText(k >= 0 && k < d.pointCount ? &d.points[k] : nullptr));
 }
 
 void CMainFrame::autoScale() { graph_->view().AutoScale(); }
@@ -156,6 +165,7 @@ bool CMainFrame::runCommand(int id) {
     // A mode item checks itself when clicked; the mark must show the mode in force.
     markPlotMode(static_cast<int>(graph_->view().plotMode));
     if (QAction* show = commandAction(cmd::ShowReferences)) show->setChecked(session_.references.shown);
+    showPointValues();
     return true;
 }
 
@@ -271,6 +281,7 @@ bool CMainFrame::openRawFile(const std::string& path) {
     // Another file, another history. A file that could not be opened leaves the old
     // file and its history; one whose header was refused has emptied the regions.
     if (ok || session_.state.regions.empty()) history_->clear();
+    showPointValues();
     refreshSummary();
     graph_->setFocus();
     return ok;

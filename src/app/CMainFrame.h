@@ -112,6 +112,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void showPointValues();
     void buildMenus();
     void addCommands(QMenu* menu, std::initializer_list<int> ids);
     void buildAccelerators();

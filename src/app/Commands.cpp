@@ -41,8 +41,8 @@ void selectFunction(CMainFrame& f) {
 
 const Command kCommands[] = {
     // File
-    {cmd::FileOpen, "&Open...", always, [](CMainFrame& f) { f.fileOpen(); }},
-    {cmd::SaveAs, "Save &As...", regions, [](CMainFrame& f) { f.saveResult(); }},
+    {cmd::FileOpen, "&Open...\tCtrl+O", always, [](CMainFrame& f) { f.fileOpen(); }},
+    {cmd::SaveAs, "Save &As...\tCtrl+S", regions, [](CMainFrame& f) { f.saveResult(); }},
     {cmd::SaveRecipe, "Save Recipe...", regions, [](CMainFrame& f) { f.saveRecipe(); }},
     {cmd::ApplyRecipe, "Apply Recipe...", regions, [](CMainFrame& f) { f.applyRecipe(); }},
     {cmd::Information, "&Information\ti", streamOpen, [](CMainFrame& f) { f.showInformation(); }},
@@ -66,7 +66,7 @@ const Command kCommands[] = {
     {cmd::ShowReferences, "Show References", references, [](CMainFrame& f) { f.toggleReferences(); }},
     {cmd::RemoveReferences, "Remove References", references, [](CMainFrame& f) { f.removeReferences(); }},
     // Data
-    {cmd::Reprocess, "Reprocess", regions, [](CMainFrame& f) { f.reprocess(); }},
+    {cmd::Reprocess, "Reprocess\tF5", regions, [](CMainFrame& f) { f.reprocess(); }},
     {cmd::Reset, "Reset", regions, [](CMainFrame& f) { f.reset(); }},
     {cmd::Global, "Global", regions, [](CMainFrame& f) { f.runGlobalDialog(); }},
     {cmd::ProfileSummary, "Profile Summary...", regions, [](CMainFrame& f) { f.showProfileSummary(); }},
@@ -74,7 +74,7 @@ const Command kCommands[] = {
     {cmd::Version, "Version", always, [](CMainFrame& f) { f.app().showAbout(); }},
     {cmd::Instructions, "Instructions", always, [](CMainFrame& f) { f.app().showInstructions(); }},
     // The graph's popup menu; it grays what cannot be done, and so does each command.
-    {cmd::PointHide, "Hide", always, [](CMainFrame& f) { f.graph().hidePoint(); }},
+    {cmd::PointHide, "Hide\tDel", always, [](CMainFrame& f) { f.graph().hidePoint(); }},
     {cmd::PointInformation, "Information", always, [](CMainFrame& f) { f.graph().showPointInformation(); }},
     {cmd::RegionDelete, "Delete", always, [](CMainFrame& f) { f.graph().deleteRegion(); }},
     {cmd::RegionInsert, "Insert New", always, [](CMainFrame& f) { f.graph().insertRegion(); }},
@@ -96,6 +96,13 @@ const Accelerator kAccelerators[] = {
     {(Qt::CTRL | Qt::Key_F).toCombined(), cmd::FitToData},
     {Qt::Key_Left, cmd::PreviousPoint},
     {Qt::Key_Right, cmd::NextPoint},
+    // An edit field with the focus keeps Delete, as it keeps the arrow keys: a line edit
+    // takes the keys it edits with before any shortcut sees them.
+    {Qt::Key_Delete, cmd::PointHide},
+    {Qt::Key_F5, cmd::Reprocess},
+    {(Qt::CTRL | Qt::Key_O).toCombined(), cmd::FileOpen},
+    // The result has no name of its own to save under, so Ctrl+S asks for one.
+    {(Qt::CTRL | Qt::Key_S).toCombined(), cmd::SaveAs},
     {QKeyCombination(Qt::CTRL, Qt::Key_Z).toCombined(), cmd::Undo},
     {QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z).toCombined(), cmd::Redo},
     {QKeyCombination(Qt::CTRL, Qt::Key_Y).toCombined(), cmd::Redo},

@@ -151,7 +151,7 @@ void EditHistory::restore(const EditState& e, const std::vector<HiddenDepth>& de
         s.forcedDepth = e.computed.forcedDepth;
         s.electrolyteResistance = e.computed.resistance;
         session_.buildRegionTableText();
-        session_.recomputeProfile();
+        session_.recomputeShowingHidden();  // the hidden points of e are hidden again below
         computed_ = e.computed;
     } else {
         for (const HiddenDepth& h : shown) {

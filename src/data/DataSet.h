@@ -23,7 +23,7 @@ constexpr float kHiddenDepth = -1.0f;
 
 inline bool isHidden(const ProfilePoint& p) { return p.hidden; }
 
-// Hidden until the next recompute writes every point anew. A computed depth of -1.0 is
+// Hidden until Reset reads the file anew; a recompute keeps it hidden. A computed depth of -1.0 is
 // a depth like any other: only this marks a point hidden.
 inline void hidePoint(ProfilePoint& p) {
     p.hidden = true;

@@ -4,6 +4,12 @@
 #include "data/Messages.h"
 #include "data/NumberFormat.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
 namespace tarvonel {
 
 namespace {
@@ -128,22 +134,48 @@ std::string resultFileName(const std::string& typed, ResultKind kind, PlotMode m
     return typed + (kind == ResultKind::Tn ? ".tn" : ".csv");
 }
 
-std::string buildRegionTableText(const RegionTable& regions, const char* material) {
-    std::string s = "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill\r\n";
+std::string buildRegionTableText(const RegionTable& regions) {
+    // Each region's own materials and composition, so that a report shows the permittivity
+    // behind each number. The text is printed in a fixed-pitch font: every column is as
+    // wide as its widest cell, so an unusually long value cannot push a line out of step.
+    struct Column {
+        const char* head;
+        std::size_t width;  // at least; the longest material name has 7 characters
+        bool left;
+    };
+    static constexpr Column kColumns[] = {{"Reg", 3, false},  {"End", 4, false},   {"Mat1", 7, true},
+                                          {"+%", 5, false},   {"Mat2", 7, true},   {"model", 6, true},
+                                          {"EAC", 3, false},  {"A-wet", 6, false}, {"A-ill", 6, false}};
+    constexpr std::size_t kCount = std::size(kColumns);
+    std::vector<std::array<std::string, kCount>> rows;
+    rows.reserve(static_cast<std::size_t>(regions.count()) + 1);
+    std::array<std::string, kCount> head;
+    for (std::size_t c = 0; c < kCount; ++c) head[c] = kColumns[c].head;
+    rows.push_back(head);
     for (std::int32_t k = 0; k < regions.count(); ++k) {
         const Region& r = regions[k];
-        padLeft(s, std::to_string(k + 1), 2);
-        s += ' ';
-        padLeft(s, std::to_string(static_cast<long long>(r.endPoint) + 1), 4);
-        s += ' ';
-        padRight(s, material, 20);
-        s += ' ';
-        s += modelShortName(r.model);
-        padLeft(s, r.eac ? "On" : "Off", 4);
-        s += ' ';
-        padLeft(s, formatFixed(r.wettedArea, 4), 6);
-        s += ' ';
-        padLeft(s, formatFixed(r.illuminatedArea, 4), 6);
+        rows.push_back({std::to_string(k + 1), std::to_string(static_cast<long long>(r.endPoint) + 1),
+                        std::string(r.material1, strnlen(r.material1, sizeof r.material1)),
+                        formatFixed(r.composition * 100, 1),
+                        std::string(r.material2, strnlen(r.material2, sizeof r.material2)),
+                        modelShortName(r.model), r.eac ? "On" : "Off", formatFixed(r.wettedArea, 4),
+                        formatFixed(r.illuminatedArea, 4)});
+    }
+    std::array<std::size_t, kCount> width{};
+    for (std::size_t c = 0; c < kCount; ++c) width[c] = kColumns[c].width;
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < kCount; ++c) width[c] = std::max(width[c], row[c].size());
+
+    std::string s;
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < kCount; ++c) {
+            if (c > 0) s += ' ';
+            // A left-aligned last column would leave blanks at the end of the line.
+            if (kColumns[c].left && c + 1 < kCount)
+                padRight(s, row[c], width[c]);
+            else
+                padLeft(s, row[c], width[c]);
+        }
         s += "\r\n";
     }
     return s;

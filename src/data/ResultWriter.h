@@ -46,6 +46,9 @@ bool saveResultFile(const std::string& path, ResultKind kind, PlotMode mode, con
 // ".tn" or ".csv"; other modes keep the name as typed.
 std::string resultFileName(const std::string& typed, ResultKind kind, PlotMode mode);
 
-std::string buildRegionTableText(const RegionTable& regions, const char* material);
+// The region table text: a head line and one line per region (number, last point,
+// materials and composition in per cent, model, EAC, areas), columns aligned for a
+// fixed-pitch font, lines ending CR LF.
+std::string buildRegionTableText(const RegionTable& regions);
 
 } // namespace tarvonel

@@ -282,6 +282,7 @@ void GraphView::drawConcentration(Canvas& dc) {
     }
     if (references) drawReferenceLegend(dc, *references);
     clipToPlot(dc);
+    if (!showRegions) drawRegionBoundaries(dc);
     // Behind the profile: everything of the profile is drawn over them.
     if (references) drawReferences(dc, *references);
     if (showRegions) {
@@ -458,6 +459,33 @@ void GraphView::drawMarkers(Canvas& dc) {
 
 // The region number of every point, centred on it. As with the markers, a label that
 // a later identical label covers exactly is left out.
+// Where each region after the first begins: a grey line at the depth of its first
+// visible point, the region number at the top of the plot. With one region nothing.
+void GraphView::drawRegionBoundaries(Canvas& dc) {
+    const ProfilePoint* points = data_.points.get();
+    const std::int32_t count = points ? data_.pointCount : 0;
+    const RegionTable& regions = state_.regions;
+    const Rect& plot = context_.plotRect;
+    bool drawn = false;
+    for (std::int32_t r = 1; r < regions.count(); ++r) {
+        const std::int64_t first = static_cast<std::int64_t>(regions[r - 1].endPoint) + 1;
+        const std::int64_t last = std::min<std::int64_t>(regions[r].endPoint, count - 1);
+        std::int64_t i = std::max<std::int64_t>(first, 0);
+        while (i <= last && (isHidden(points[i]) || !std::isfinite(points[i].depth))) ++i;
+        if (i > last) continue;  // nothing of the region shows
+        const int x = depthAxis.valueToPixel(points[i].depth) + plot.left;
+        if (!drawn) {
+            dc.setPen(kGridColor, penWidth);
+            dc.setTextAlign(AlignCenter | AlignTop);
+            drawn = true;
+        }
+        dc.moveTo(x, plot.top);
+        dc.lineTo(x, plot.bottom);
+        dc.textOut(x, plot.top + 1, std::to_string(r + 1));
+    }
+    if (drawn) dc.setPen(kBlack, 1);
+}
+
 void GraphView::drawRegionLabels(Canvas& dc) {
     ProfilePoint* points = data_.points.get();
     const std::int32_t count = points ? data_.pointCount : 0;

@@ -151,6 +151,7 @@ private:
     void drawModeSeries(Canvas& dc);
     void drawMarkers(Canvas& dc);
     void drawRegionLabels(Canvas& dc);
+    void drawRegionBoundaries(Canvas& dc);
     void placePoint(ProfilePoint& p) const;
     // One point: its screen position stored, then its label or marker unless hidden.
     void drawPoint(Canvas& dc, ProfilePoint& p, const std::string* label);

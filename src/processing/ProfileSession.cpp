@@ -150,6 +150,11 @@ void ProfileSession::abandonFile() {
 
 void ProfileSession::showMessage(Msg id, std::string_view arg) { report(*sink_, id, arg); }
 
+bool ProfileSession::recomputeShowingHidden() {
+    for (std::int32_t k = 0; k < data.pointCount; ++k) data.points[k].hidden = false;
+    return recomputeProfile();
+}
+
 void ProfileSession::reprocessProfile(ProfileView& view) {
     if (state.currentRegion >= 0 && state.currentRegion < state.regions.count())
         view.storeRegion(state.regions[state.currentRegion]);  // a refused area still recomputes
@@ -282,7 +287,8 @@ bool ProfileSession::recomputeModulatedRegions(RecomputePass& pass) {
 }
 
 // X = factor * etched + W, the factor forcing the last point's etched depth to the
-// forced total; hidden points show again, since every depth is rewritten.
+// forced total. Hidden points stay hidden: the user's choice outlives a change of any
+// parameter, and only Reset (a fresh array of points) shows them again.
 void ProfileSession::applyDepths(const RecomputePass& pass) {
     const std::int32_t n = pass.n;
     double factor = 1.0;
@@ -299,8 +305,11 @@ void ProfileSession::applyDepths(const RecomputePass& pass) {
     std::int32_t visible = 0, nonFinite = 0, firstNonFinite = -1;
     for (std::int32_t k = 0; k < n; ++k) {
         ProfilePoint& p = data.points[k];
+        if (isHidden(p)) {
+            p.depth = kHiddenDepth;
+            continue;
+        }
         p.depth = static_cast<float>(factor * pass.etchedDepth[k] + pass.depletionDepth[k]);
-        p.hidden = false;  // every depth is rewritten: hidden points show again
         ++visible;
         if (!(std::isfinite(p.depth) && std::isfinite(p.concentration)) && nonFinite++ == 0) firstNonFinite = k;
     }
@@ -381,7 +390,7 @@ bool ProfileSession::failRecompute() {
 }
 
 void ProfileSession::buildRegionTableText() {
-    regionTableText = tarvonel::buildRegionTableText(state.regions, rawFile.header.material);
+    regionTableText = tarvonel::buildRegionTableText(state.regions);
 }
 
 } // namespace tarvonel

@@ -59,7 +59,10 @@ public:
     // Reset of the current file: its header read again and its parameters discarded.
     bool resetProfile(ProfileView& view);
     void reprocessProfile(ProfileView& view);
+    // Recomputes every visible point; hidden points stay hidden.
     bool recomputeProfile();
+    // Shows every hidden point again and recomputes, which gives them their depths back.
+    bool recomputeShowingHidden();
     void buildRegionTableText();
 
     // "60 of 60 points have no finite value: the wetted area in the header is 0 cm²"

@@ -140,7 +140,8 @@ bool applyRecipe(const Recipe& recipe, ProfileSession& session, const RegionBarM
     if (recipe.forcedDepth) session.state.forcedDepth = *recipe.forcedDepth;
     if (recipe.resistance) session.state.electrolyteResistance = *recipe.resistance;
     session.buildRegionTableText();
-    if (!session.recomputeProfile()) return false;
+    // The recipe's hidden points replace those of the session.
+    if (!session.recomputeShowingHidden()) return false;
     hidePoints(session.data, recipe.hidden);
     return true;
 }

@@ -14,10 +14,12 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "app/AppText.h"
 #include "app/CFunctionBar.h"
 #include "app/CGraphWnd.h"
 #include "app/CRegionBar.h"
 #include "app/Commands.h"
+#include "app/EditHistory.h"
 
 using namespace tarvonel;
 using namespace tarvonel::test;
@@ -108,14 +110,15 @@ TEST(Commands, EveryCommandHasAnIdOfItsOwn) {
 TEST(Commands, MenuTextsCarryTheirMnemonics) {
     Window w;
     const std::pair<int, const char*> texts[] = {
-        {cmd::FileOpen, "&Open..."},        {cmd::SaveAs, "Save &As..."},   {cmd::Information, "&Information\ti"},
+        {cmd::FileOpen, "&Open...\tCtrl+O"}, {cmd::SaveAs, "Save &As...\tCtrl+S"},   {cmd::Information, "&Information\ti"},
         {cmd::PageSetup, "Page &Setup..."}, {cmd::PrintGraph, "Print &Graph"}, {cmd::ExportGraph, "Export Graph..."},
         {cmd::AddReference, "Add &Reference Profile..."}, {cmd::ShowReferences, "Show References"},
         {modeCommand(PlotMode::VmIm), "Vm + Im"},
         {modeCommand(PlotMode::FlatBand), "Flat Band Pot."},            {cmd::PointStyle, "Point..."},  {cmd::Global, "Global"},
-        {cmd::FitToData, "Fit to Data\tCtrl+F"},
+        {cmd::FitToData, "Fit to Data\tCtrl+F"}, {cmd::Reprocess, "Reprocess\tF5"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(w.frame().commandAction(id)->text().toStdString(), text);
+    EXPECT_STREQ(findCommand(cmd::PointHide)->text, "Hide\tDel");  // the graph's popup menu
 }
 
 TEST(Commands, ModeItemsCarryTheRadioMarkAndResetReturnsToLogN) {
@@ -266,6 +269,129 @@ TEST_F(Accelerators, ArrowsInAnEditFieldMoveTheCaretNotThePoint) {
     QTest::keyClick(field, Qt::Key_Left);
     EXPECT_EQ(field->cursorPosition(), 2);
     EXPECT_EQ(w.session().state.currentPoint, 4);
+}
+
+TEST_F(Accelerators, DeleteHidesTheCurrentPointAsAnUndoStep) {
+    AppState& st = w.session().state;
+    key(Qt::Key_Left);
+    ASSERT_EQ(st.currentPoint, 3);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(isHidden(w.session().data.points[3]));
+    EXPECT_EQ(w.session().data.visibleCount, 4);
+    EXPECT_EQ(w.frame().history().stack().undoText(), "Hide Point 4");
+    EXPECT_FALSE(isHidden(w.session().data.points[4]));
+}
+
+TEST_F(Accelerators, DeleteInAnEditFieldDeletesACharacterNotThePoint) {
+    QLineEdit* field = w.frame().regionBar().wettedArea();
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), ".2000");
+    EXPECT_EQ(w.session().data.visibleCount, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(isHidden(w.session().data.points[i])) << i;
+}
+
+TEST_F(Accelerators, F5ReprocessesWithTheBarsValuesAndKeepsHiddenPoints) {
+    key(Qt::Key_Delete);  // point 5, the current one
+    const float before = w.session().data.points[0].depth;
+    w.frame().regionBar().wettedArea()->setText("0.25");  // the current region is the first
+    key(Qt::Key_F5);
+    EXPECT_DOUBLE_EQ(w.session().state.regions[0].wettedArea, 0.25);
+    EXPECT_NE(w.session().data.points[0].depth, before);
+    EXPECT_TRUE(isHidden(w.session().data.points[4]));
+    EXPECT_EQ(w.frame().history().stack().undoText(), "Reprocess");
+}
+
+TEST_F(Accelerators, CtrlOOpensAndCtrlSSavesThroughTheirFileDialogs) {
+    const struct {
+        Qt::Key key;
+        const char* title;
+    } cases[] = {{Qt::Key_O, "Open"}, {Qt::Key_S, "Save As"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QStringList titles;
+        w.onDialog = [&](QDialog& d) {
+            titles << d.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(&w.frame().graph(), c.key, Qt::ControlModifier);
+        EXPECT_EQ(titles, QStringList{QString::fromLatin1(c.title)});
+    }
+}
+
+TEST(FunctionBar, PointValuesText) {
+    const auto point = [](float depth, float n) {
+        ProfilePoint p;
+        p.depth = depth;
+        p.concentration = n;
+        return p;
+    };
+    ProfilePoint hidden = point(0.5f, 1e17f);
+    hidePoint(hidden);
+    const struct {
+        const char* what;
+        ProfilePoint p;
+        const char* text;
+    } cases[] = {
+        {"n-type", point(0.5123f, -1.0234e17f), "0.512 \xB5m  -1.02e17"},
+        {"p-type, deep", point(12.3456f, 3e15f), "12.346 \xB5m  3.00e15"},
+        {"rounds up a decade", point(1, 9.996e16f), "1.000 \xB5m  1.00e17"},
+        {"below one", point(0, 4.5e-3f), "0.000 \xB5m  4.50e-3"},
+        {"zero", point(0.25f, 0), "0.250 \xB5m  0"},
+        {"not finite", point(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()),
+         "inf \xB5m  nan"},
+        {"hidden", hidden, "hidden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pointValuesText(&c.p), c.text);
+    }
+    EXPECT_EQ(pointValuesText(nullptr), "");
+}
+
+TEST_F(Accelerators, TheBarShowsTheCurrentPointsDepthAndN) {
+    const auto values = [&] { return w.frame().functionBar().pointValuesReadout()->text(); };
+    const auto expected = [&](int k) { return displayText(pointValuesText(&w.session().data.points[k])); };
+    EXPECT_EQ(values(), expected(4));  // after the open
+    EXPECT_TRUE(values().contains(QStringLiteral(" \u00B5m  "))) << values().toStdString();
+    key(Qt::Key_Left);
+    EXPECT_EQ(values(), expected(3));
+    EXPECT_NE(values(), expected(4));
+    // A Reprocess moves the point, not the current point: the readout follows.
+    w.frame().regionBar().wettedArea()->setText("0.25");
+    const QString before = values();
+    key(Qt::Key_F5);
+    EXPECT_EQ(values(), expected(3));
+    EXPECT_NE(values(), before);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(values(), QStringLiteral("hidden"));
+}
+
+TEST(GraphCommands, RegionStartsShowAsGreyLinesOnTheScreen) {
+    Window w;
+    ASSERT_TRUE(w.open("v3.raw", v3File(v3Header())));
+    CGraphWnd& graph = w.frame().graph();
+    graph.resize(600, 400);
+    graph.picture();  // lays the plot out
+    const Rect plot = graph.view().plotRect();
+    ASSERT_GT(plot.bottom - plot.top, 100);
+    const auto greyInColumn = [&](int x) {
+        int n = 0;
+        for (int y = plot.top + 1; y < plot.bottom; ++y) n += graph.picture().pixelColor(x, y) == QColor(192, 192, 192);
+        return n;
+    };
+    const int x = w.session().data.points[2].screenX;
+    EXPECT_EQ(greyInColumn(x), 0);
+
+    Region second = w.session().state.regions[0];
+    w.session().state.regions[0].endPoint = 1;
+    ASSERT_TRUE(w.session().state.regions.append(second));
+    w.frame().runCommand(cmd::Redraw);
+    ASSERT_EQ(w.session().data.points[2].screenX, x);
+    // Down the whole plot but where the number and the markers stand over it.
+    EXPECT_GT(greyInColumn(x), (plot.bottom - plot.top) * 3 / 4);
+    EXPECT_EQ(greyInColumn(x + 2), 0);  // one pixel wide on the screen
 }
 
 TEST(GraphCommands, RedrawGridlinesAndCommentsRepaintTheWholeGraph) {

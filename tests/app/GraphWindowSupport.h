@@ -85,8 +85,9 @@ struct ShownGraph {
                 if (!top->menu()) continue;
                 seen.submenus += top->text().toStdString() + ";";
                 for (QAction* item : top->menu()->actions()) {
-                    seen.enabled[item->text().toStdString()] = item->isEnabled();
-                    if (choose && item->text() == QLatin1String(choose)) chosen = item;
+                    const QString text = item->text().section(QLatin1Char('\t'), 0, 0);  // without its key
+                    seen.enabled[text.toStdString()] = item->isEnabled();
+                    if (choose && text == QLatin1String(choose)) chosen = item;
                 }
             }
             return chosen;

@@ -24,7 +24,7 @@ using namespace tarvonel::test;
 
 namespace {
 
-const char* const kTableHeader = "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill";
+const char* const kTableHeader = "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill";
 
 class PrintExport : public ::testing::Test, protected ShownGraph {
 protected:

@@ -22,7 +22,7 @@ using namespace tarvonel::test;
 
 namespace {
 
-const char* const kTableHeader = "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill";
+const char* const kTableHeader = "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill";
 // Axis titles as pdftotext gives them, in UTF-8.
 const char* const kDepthTitle = "Depth (\xC2\xB5m)";
 const char* const kLogNTitle = "Log N (/cm\xC2\xB3)";

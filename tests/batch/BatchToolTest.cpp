@@ -116,8 +116,10 @@ TEST(BatchTool, TnModesRegionsForcedDepthAndHiding) {
 
     BatchRun regions = runBatch("--ini " + ini + " -f regions --region end=5,mat1=AlAs --region eac=on,model=series " + raw);
     ASSERT_EQ(regions.status, 0) << regions.err;
-    EXPECT_NE(regions.out.find(" 1    5 GaAs                 Parall Off 0.2000 0.1500"), std::string::npos) << regions.out;
-    EXPECT_NE(regions.out.find(" 2   20 GaAs                 Series  On 0.2000 0.1500"), std::string::npos) << regions.out;
+    // Each region's own material, not the header's GaAs in every line.
+    EXPECT_EQ(regions.out, "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill\r\n"
+                           "  1    5 AlAs      0.0 GaAs    Parall Off 0.2000 0.1500\r\n"
+                           "  2   20 GaAs      0.0 GaAs    Series  On 0.2000 0.1500\r\n");
 
     BatchRun forced = runBatch("--ini " + ini + " -f json --force-depth 10 " + raw);
     ASSERT_EQ(forced.status, 0) << forced.err;
@@ -284,7 +286,7 @@ TEST(BatchTool, PageWritesThePrintedLayout) {
     ASSERT_TRUE(pdf.valid());
     ASSERT_EQ(pdf.pageCount(), 1);
     EXPECT_TRUE(pdf.hasLine(0, "Reprocessing [paged.raw]"));
-    EXPECT_TRUE(pdf.hasLine(0, "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill"));
+    EXPECT_TRUE(pdf.hasLine(0, "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill"));
 
     const std::string ietchPath = (tempDir() / "paged-ietch.pdf").string();
     r = runBatch("--ini " + ini + " -m i-etch --page --render " + ietchPath + " " + raw);
@@ -292,7 +294,7 @@ TEST(BatchTool, PageWritesThePrintedLayout) {
     const tarvonel::test::PdfText ietch(ietchPath);
     ASSERT_EQ(ietch.pageCount(), 1);
     EXPECT_TRUE(ietch.hasLine(0, "Reprocessing [paged.raw]"));
-    EXPECT_FALSE(ietch.hasLine(0, "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill"));
+    EXPECT_FALSE(ietch.hasLine(0, "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill"));
 
     const std::string svgPath = (tempDir() / "paged.svg").string();
     ASSERT_EQ(runBatch("--ini " + ini + " --render " + svgPath + " --page " + raw).status, 0);

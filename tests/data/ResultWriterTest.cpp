@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 #include "data/ResultWriter.h"
@@ -211,30 +212,48 @@ TEST(ResultWriter, FullDiskIsAFailureAndKeepsTheOldFile) {
     EXPECT_EXIT(saveWithFullDisk(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(RegionTableText, LinesForAnyNumberOfRegions) {
-    RegionTable t;
+namespace {
+
+Region tableRegion(ModelKind model, std::int32_t endPoint, const char* mat1, double composition, const char* mat2) {
     Region r;
-    r.model = Series;
-    r.endPoint = 149;
-    r.eac = true;
+    r.model = model;
+    r.endPoint = endPoint;
+    std::snprintf(r.material1, sizeof r.material1, "%s", mat1);
+    std::snprintf(r.material2, sizeof r.material2, "%s", mat2);
+    r.composition = composition;
     r.wettedArea = 0.1963;
     r.illuminatedArea = 0.1257;
-    t.append(r);
-    std::string text = buildRegionTableText(t, "GaAs");
-    EXPECT_EQ(text, "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill\r\n"
-                    " 1  150 GaAs                 Series  On 0.1963 0.1257\r\n");
+    return r;
+}
 
+} // namespace
+
+TEST(RegionTableText, EachRegionShowsItsOwnMaterialsUnderAlignedHeads) {
+    // A GaAs cap on an Al0.3Ga0.7As cladding: each line names the region's own
+    // materials, not the file header's.
+    RegionTable t;
+    Region cap = tableRegion(Series, 149, "GaAs", 0, "GaAs");
+    cap.eac = true;
+    t.append(cap);
+    t.append(tableRegion(ThreeTerm, 399, "GaAs", 0.3, "AlAs"));
+    t.append(tableRegion(Parallel, 1234, "InP", 0.053, "InGaAsP"));
+    EXPECT_EQ(buildRegionTableText(t), "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill\r\n"
+                                       "  1  150 GaAs      0.0 GaAs    Series  On 0.1963 0.1257\r\n"
+                                       "  2  400 GaAs     30.0 AlAs    3-Term Off 0.1963 0.1257\r\n"
+                                       "  3 1235 InP       5.3 InGaAsP Parall Off 0.1963 0.1257\r\n");
+}
+
+TEST(RegionTableText, WideCellsWidenTheirColumnInEveryLine) {
+    // Forty regions, a five-digit end and an area of 12.5 cm^2: every column still starts
+    // at the same place in every line, the head's included.
     RegionTable many;
-    for (int k = 0; k < 40; ++k) {
-        Region m;
-        m.model = static_cast<ModelKind>(k % 3);
-        m.endPoint = 10 * k + 9;
-        m.wettedArea = 12.5;
-        many.append(m);
-    }
-    auto l = lines(buildRegionTableText(many, "AlAs +0.300 GaAs"));
+    for (int k = 0; k < 40; ++k) many.append(tableRegion(static_cast<ModelKind>(k % 3), 10 * k + 9, "AlAs", 1, "GaAs"));
+    many[39].endPoint = 12344;
+    many[0].wettedArea = 12.5;
+    auto l = lines(buildRegionTableText(many));
     ASSERT_EQ(l.size(), 41u);
-    EXPECT_EQ(l[1], " 1   10 AlAs +0.300 GaAs     Parall Off 12.5000 0.0000");
-    EXPECT_EQ(l[40], "40  400 AlAs +0.300 GaAs     Parall Off 12.5000 0.0000");
-    EXPECT_EQ(l[3].substr(29, 6), "3-Term");
+    EXPECT_EQ(l[0], "Reg   End Mat1       +% Mat2    model  EAC   A-wet  A-ill");
+    EXPECT_EQ(l[1], "  1    10 AlAs    100.0 GaAs    Parall Off 12.5000 0.1257");
+    EXPECT_EQ(l[3], "  3    30 AlAs    100.0 GaAs    3-Term Off  0.1963 0.1257");
+    EXPECT_EQ(l[40], " 40 12345 AlAs    100.0 GaAs    Parall Off  0.1963 0.1257");
 }

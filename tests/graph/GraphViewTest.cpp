@@ -271,6 +271,59 @@ TEST_F(GraphViewTest, RegionNumbersAreCentredOnTheirPoints) {
     EXPECT_TRUE(clippedCalls(Op::Ellipse).empty());
 }
 
+TEST_F(GraphViewTest, RegionStartsAreGreyLinesBehindThePointsOfTheLogNPointsMode) {
+    // Regions 0-1, 2-3 (its first point hidden), 4-5 and 6 (hidden): lines where the
+    // second and third begin, at their first visible point; none for the last.
+    setPoints({{0.2, 1e16}, {0.4, 1e16}, {kHiddenDepth, 1e16, 0, 0, true}, {0.8, -1e16}, {1.0, 1e17}, {1.2, 1e17},
+               {kHiddenDepth, 1e16, 0, 0, true}});
+    for (std::int32_t end : {1, 3, 5, 6}) addRegion(end);
+    paint();
+    const auto lines = clippedCalls(Op::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    const double starts[] = {0.8, 1.0};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const int x = xOf(starts[k]);
+        EXPECT_EQ(lines[k].points, (std::vector<Point>{{x, kPlot.top}, {x, kPlot.bottom}}));
+        EXPECT_EQ(lines[k].penColor, kGridColor);
+        const Call* number = dc.findText(std::to_string(k + 2));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->points[0], (Point{x, kPlot.top + 1}));
+        EXPECT_EQ(number->align, AlignCenter | AlignTop);
+        EXPECT_TRUE(number->clipped && number->clip == kPlot);
+    }
+    // Behind the points: every marker comes after the last line.
+    const auto last = std::find_if(dc.calls.rbegin(), dc.calls.rend(), [](const Call& c) { return c.op == Op::Line; });
+    const auto firstMarker =
+        std::find_if(dc.calls.begin(), dc.calls.end(), [](const Call& c) { return c.op == Op::Ellipse && c.clipped; });
+    ASSERT_NE(firstMarker, dc.calls.end());
+    EXPECT_LT(dc.calls.rend() - last - 1, firstMarker - dc.calls.begin());
+    // The markers are drawn with their own pens, not the grey one.
+    for (const Call& c : clippedCalls(Op::Ellipse)) EXPECT_NE(c.penColor, kGridColor);
+}
+
+TEST_F(GraphViewTest, NoRegionLinesWithOneRegionOrInTheRegionsMode) {
+    setPoints({{0.2, 1e16}, {0.4, 1e16}, {0.8, -1e16}});
+    addRegion(2);
+    paint();
+    const std::vector<Call> one = dc.calls;
+    EXPECT_TRUE(clippedCalls(Op::Line).empty());
+    EXPECT_TRUE(clippedCalls(Op::Text).empty());
+
+    // The same picture as before region lines existed: nothing but the points in the plot.
+    std::vector<Op> inPlot;
+    for (const Call& c : one)
+        if (c.clipped && c.clip == kPlot) inPlot.push_back(c.op);
+    EXPECT_EQ(inPlot, std::vector<Op>(3, Op::Ellipse));
+
+    state.regions[0].endPoint = 0;
+    addRegion(2);
+    view.selectPlotMode(PlotMode::LogNRegions, nullptr);
+    dc.calls.clear();
+    paint();
+    EXPECT_TRUE(clippedCalls(Op::Line).empty());
+}
+
 TEST_F(GraphViewTest, RegionTableBeyondThePointsIsHarmless) {
     setPoints({{0.5, 1e16}, {1, 1e16}});
     addRegion(0);

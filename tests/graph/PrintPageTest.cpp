@@ -53,9 +53,9 @@ protected:
     const PageDevice device{4960, 7016, 600};
     const PageMargins margins{};
     PageText text{"Reprocessing [layers.raw]",
-                  "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill\r\n"
-                  " 1   10 GaAs                 Parall Off 0.1963 0.1257\r\n"
-                  " 2   20 GaAs                 Series  On 0.1963 0.1257\r\n"};
+                  "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill\r\n"
+                  "  1   10 GaAs      0.0 GaAs    Parall Off 0.1963 0.1257\r\n"
+                  "  2   20 GaAs      0.0 GaAs    Series  On 0.1963 0.1257\r\n"};
 
     void SetUp() override {
         GraphFixture::SetUp();
@@ -85,9 +85,9 @@ TEST_F(PrintPageTest, LogoTitleAndRegionTableStandAboveTheGraph) {
     EXPECT_EQ(title->align, AlignLeft | AlignTop);
     EXPECT_EQ(title->font, deviceDefaultFont());
 
-    const char* rows[] = {"Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill",
-                          " 1   10 GaAs                 Parall Off 0.1963 0.1257",
-                          " 2   20 GaAs                 Series  On 0.1963 0.1257"};
+    const char* rows[] = {"Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill",
+                          "  1   10 GaAs      0.0 GaAs    Parall Off 0.1963 0.1257",
+                          "  2   20 GaAs      0.0 GaAs    Series  On 0.1963 0.1257"};
     for (int i = 0; i < 3; ++i) {
         const Call* row = textAt(rows[i]);
         ASSERT_NE(row, nullptr) << rows[i];
@@ -104,7 +104,7 @@ TEST_F(PrintPageTest, LogoTitleAndRegionTableStandAboveTheGraph) {
 TEST_F(PrintPageTest, OtherModesHaveNoRegionTable) {
     view.selectPlotMode(PlotMode::IEtch, nullptr);
     print();
-    EXPECT_EQ(textAt(" 1   10 GaAs                 Parall Off 0.1963 0.1257"), nullptr);
+    EXPECT_EQ(textAt("  1   10 GaAs      0.0 GaAs    Parall Off 0.1963 0.1257"), nullptr);
     const std::vector<Call> rects = dc.of(Op::Rectangle);
     ASSERT_FALSE(rects.empty());
     // The graph starts one text line below the title.

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using test::PdfText;
 
 const char* const kTitle = "Reprocessing [layers.raw]";
-const char* const kTableHeader = "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill";
+const char* const kTableHeader = "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill";
 
 class PagePrintTest : public ::testing::Test {
 protected:
@@ -59,7 +59,7 @@ protected:
     DataSet data;
     AppState state;
     GraphView view{data, state};
-    PageText text{kTitle, std::string(kTableHeader) + "\r\n 1   50 GaAs                 Parall Off 0.1963 0.1257\r\n"};
+    PageText text{kTitle, std::string(kTableHeader) + "\r\n  1   50 GaAs      0.0 GaAs    Parall Off 0.1963 0.1257\r\n"};
 };
 
 TEST_F(PagePrintTest, PdfHasOnePageWithTitleAndRegionTable) {
@@ -140,7 +140,7 @@ TEST_F(PagePrintTest, SvgPageHasThePaperSizeAndTheTexts) {
     EXPECT_NEAR(millimetres("<svg width=\""), 210, 0.05);
     EXPECT_NEAR(millimetres(" height=\""), 297, 0.05);
     EXPECT_NE(svg.find(kTitle), std::string::npos);
-    EXPECT_NE(svg.find("Reg End Mat1 +% Mat2"), std::string::npos);
+    EXPECT_NE(svg.find(kTableHeader), std::string::npos);
 }
 
 TEST_F(PagePrintTest, BadPageRequestsFailWithAReason) {

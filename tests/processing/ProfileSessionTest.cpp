@@ -75,7 +75,7 @@ TEST(ProfileSession, ResetComputesDepthAndConcentration) {
         EXPECT_LT(s.p(i).concentration, 0);  // a falling capacitance is n-type here
     }
     EXPECT_EQ(s.session.regionTableText,
-              "Reg End Mat1 +% Mat2  model EAC  A-wet  A-ill\r\n 1    5 GaAs                 Parall Off 0.2000 0.1500\r\n");
+              "Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill\r\n  1    5 GaAs      0.0 GaAs    Parall Off 0.2000 0.1500\r\n");
 }
 
 TEST(ProfileSession, WrappedCounterStepsByTheUnsignedDifference) {
@@ -150,14 +150,56 @@ TEST(ProfileSession, CompensationOfVersions2And3) {
     EXPECT_NEAR(s.p(4).concentration, carriers(12.9, 0.15, 1.4e-9, dc), std::fabs(s.p(4).concentration) * 1e-5);
 }
 
-TEST(ProfileSession, ReprocessShowsHiddenPointsAgain) {
+TEST(ProfileSession, HiddenPointsStayHiddenThroughReprocessUntilReset) {
     Session s;
-    ASSERT_TRUE(s.open(fivePoints(v3Header())));
-    hidePoint(s.session.data.points[2]);
-    s.session.data.visibleCount = 4;
+    ASSERT_TRUE(s.open(fivePoints(v3Header("GaAs 0", 0, 0, "0.2 0.15"))));
+    const float gaAsDepth = s.p(2).depth;
+    hidePoint(s.session.data.points[1]);
+    hidePoint(s.session.data.points[3]);
+    s.session.data.visibleCount = 3;
+
+    s.view.bar.selection1 = s.view.bar.selection2 = 1;  // AlAs: every depth changes
     s.session.reprocessProfile(s.view);
-    EXPECT_FALSE(isHidden(s.p(2)));
+    for (int i : {1, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(isHidden(s.p(i)));
+        EXPECT_EQ(s.p(i).depth, kHiddenDepth);
+    }
+    EXPECT_EQ(s.session.data.visibleCount, 3);
+    const float alAsDepth = s.p(2).depth;
+    EXPECT_NE(alAsDepth, gaAsDepth);  // the visible points were recomputed
+
+    // Showing them again recomputes their depths with the current parameters.
+    ASSERT_TRUE(s.session.recomputeShowingHidden());
+    EXPECT_FALSE(isHidden(s.p(1)));
+    EXPECT_GT(s.p(1).depth, 0);
+    EXPECT_EQ(s.p(2).depth, alAsDepth);
     EXPECT_EQ(s.session.data.visibleCount, 5);
+
+    // Reset reads the header again: every point shows with the header's material.
+    hidePoint(s.session.data.points[1]);
+    s.session.data.visibleCount = 4;
+    ASSERT_TRUE(s.session.resetProfile(s.view));
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(isHidden(s.p(i))) << i;
+    EXPECT_EQ(s.session.data.visibleCount, 5);
+    EXPECT_EQ(s.p(2).depth, gaAsDepth);
+}
+
+TEST(ProfileSession, HiddenPointsThatAreNotFiniteAreNotReported) {
+    // Zero capacitance leaves points 1 and 2 without a finite depth; hiding both
+    // leaves nothing to warn about after the next recompute.
+    Session s;
+    std::string bytes = v3Header("GaAs 0", 0, 0, "0.2 0.15");
+    for (int i = 0; i < 4; ++i) bytes += recordBytes(point(1000000u * (i + 1), i < 2 ? 0.0 : 1e-9, -2e-10));
+    ASSERT_TRUE(s.open(bytes));
+    ASSERT_EQ(s.session.data.nonFiniteCount, 2);
+    hidePoint(s.session.data.points[0]);
+    hidePoint(s.session.data.points[1]);
+    s.session.data.visibleCount = 2;
+    s.session.reprocessProfile(s.view);
+    EXPECT_EQ(s.session.data.nonFiniteCount, 0);
+    EXPECT_EQ(s.session.data.firstNonFinite, -1);
+    EXPECT_EQ(s.session.nonFiniteWarning(), "");
 }
 
 TEST(ProfileSession, ReprocessStoresTheBarAndRecomputesEvenAfterARefusedArea) {
