@@ -55,6 +55,7 @@ std::string resultExtension(const BatchOptions& o) {
     case OutputFormat::Json: return ".json";
     case OutputFormat::Info: return ".info.txt";
     case OutputFormat::Regions: return ".regions.txt";
+    case OutputFormat::Recipe: return ".recipe.json";
     case OutputFormat::Summary: return {};
     }
     return {};
