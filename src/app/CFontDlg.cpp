@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/QtCanvas.h"
@@ -75,6 +76,12 @@ void CFontDlg::updateSample() {
     f.setBold(s == Bold || s == BoldItalic);
     f.setItalic(s == Italic || s == BoldItalic);
     sample_->setFont(f);
+    // A set minimum size takes the place of the label's own: it must grow with the
+    // font, or a large sample is cut off by a dialog sized for the first one.
+    const QFontMetrics fm(f);
+    const int frame = 2 * sample_->frameWidth();
+    sample_->setMinimumSize(std::max(260, fm.horizontalAdvance(sample_->text()) + frame + 2 * fm.averageCharWidth()),
+                            std::max(60, fm.height() + frame + fm.height() / 2));
 }
 
 void CFontDlg::accept() {

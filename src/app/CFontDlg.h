@@ -31,6 +31,7 @@ public:
     QComboBox* style() const { return style_; }
     QDoubleSpinBox* size() const { return size_; }
     QPushButton* okButton() const { return ok_; }
+    QLabel* sample() const { return sample_; }
     QPushButton* cancelButton() const { return cancel_; }
 
 public slots:

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <cmath>
@@ -55,21 +56,30 @@ std::string pointValuesText(const ProfilePoint* point) {
     return (depth ? std::string(depth) : formatFixed(point->depth, 3)) + " \xB5m  " + shortScientific(point->concentration);
 }
 
-// Three groups (tools, cursor, region and point), each kept whole when the window is
-// too narrow for all of them and the rest go into the bar's extension menu.
+// Three groups in two rows, tools with region and point above, the cursor below: at
+// the window's minimum width all of them are there, and the tool bar never has anything
+// to put behind its extension button.
 CFunctionBar::CFunctionBar(QWidget* parent)
     : QToolBar(QStringLiteral("Mouse Functions"), parent), group_(new QButtonGroup(this)) {
     setMovable(false);
     setFloatable(false);
-    auto group = [this] {
-        auto* box = new QWidget(this);
+    auto* body = new QWidget(this);
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
+    rows->addLayout(top);
+    rows->addLayout(bottom);
+    auto group = [body](QHBoxLayout* line) {
+        auto* box = new QWidget(body);
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(6, 1, 10, 1);
-        addWidget(box);
+        line->addWidget(box);
         return std::pair{box, row};
     };
 
-    auto [tools, toolRow] = group();
+    auto [tools, toolRow] = group(top);
     toolRow->addWidget(new QLabel(QStringLiteral("Mouse Functions"), tools));
     for (int k = 0; k < kMouseFunctionCount; ++k) {
         auto* button = new QToolButton(tools);
@@ -86,24 +96,30 @@ CFunctionBar::CFunctionBar(QWidget* parent)
     connect(group_, &QButtonGroup::idClicked, this,
             [this](int k) { emit functionCommand(cmd::FunctionFirst + k); });
 
-    auto [cursor, cursorRow] = group();
-    cursorRow->addWidget(new QLabel(QStringLiteral("Cursor Coordinates"), cursor));
-    for (QLabel*& readout : cursor_) {
-        readout = makeReadout(cursor, QStringLiteral("X= 99.999 \u00B5m"));
-        cursorRow->addWidget(readout);
-    }
-
-    auto [place, placeRow] = group();
+    auto [place, placeRow] = group(top);
     placeRow->addWidget(new QLabel(QStringLiteral("Region"), place));
     region_ = makeReadout(place, QStringLiteral("99999"));
     placeRow->addWidget(region_);
     placeRow->addWidget(new QLabel(QStringLiteral("Point"), place));
     point_ = makeReadout(place, kWidestPoint);
     placeRow->addWidget(point_);
-    // Beside the number, so the arrow keys find a point without Point Information.
-    values_ = makeReadout(place, QStringLiteral("-000.000 \u00B5m  -0.00e-00"));
+    top->addStretch(1);
+
+    auto [cursor, cursorRow] = group(bottom);
+    cursorRow->addWidget(new QLabel(QStringLiteral("Cursor Coordinates"), cursor));
+    for (QLabel*& readout : cursor_) {
+        readout = makeReadout(cursor, QStringLiteral("X= 99.999 \u00B5m"));
+        cursorRow->addWidget(readout);
+    }
+    // Depth and N of the current point, so the arrow keys find a point without Point
+    // Information; below its number, where the window's minimum width leaves room.
+    auto [values, valuesRow] = group(bottom);
+    values_ = makeReadout(values, QStringLiteral("-000.000 \u00B5m  -0.00e-00"));
     values_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    placeRow->addWidget(values_);
+    valuesRow->addWidget(values_);
+    bottom->addStretch(1);
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(body);
 
     checkFunction(MouseFunction::NoFunction);
 }

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBuffer>
+#include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -32,6 +34,7 @@
 #include "app/Commands.h"
 #include "app/EditHistory.h"
 #include "app/Resources.h"
+#include "app/UserSettings.h"
 #include "data/Messages.h"
 #include "data/ResultWriter.h"
 #include "graph/PointStyle.h"
@@ -90,12 +93,72 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
 
     setMinimumSize(640, 480);
     resize(1100, 760);
+    // The place and size of the last run, and the folder its dialogs were last in.
+    const auto settings = userSettings();
+    restoreGeometry(settings->value(settingsKey::kGeometry).toByteArray());
+    const QString folder = settings->value(settingsKey::kLastFolder).toString();
+    lastFolder_ = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : displayText(startDirectory);
+    updateRecentFiles();
     // Keys go to the graph window whenever the frame itself would take them.
     setFocusProxy(graph_);
     graph_->setFocus();
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    userSettings()->setValue(settingsKey::kGeometry, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+// ---- what is remembered between runs ----------------------------------------------------
+
+void CMainFrame::useFolderOf(const QString& path) {
+    const QFileInfo info(path);
+    lastFolder_ = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    userSettings()->setValue(settingsKey::kLastFolder, lastFolder_);
+}
+
+QString CMainFrame::startIn() const { return lastFolder_; }
+
+QStringList CMainFrame::recentFiles() const {
+    return userSettings()->value(settingsKey::kRecentFiles).toStringList();
+}
+
+void CMainFrame::setRecentFiles(QStringList files) {
+    while (files.size() > kRecentFileCount) files.removeLast();
+    userSettings()->setValue(settingsKey::kRecentFiles, files);
+    updateRecentFiles();
+}
+
+void CMainFrame::updateRecentFiles() {
+    const QStringList files = recentFiles();
+    for (int k = 0; k < static_cast<int>(recentActions_.size()); ++k) {
+        QAction* action = recentActions_[static_cast<std::size_t>(k)];
+        action->setVisible(k < files.size());
+        if (k >= files.size()) continue;
+        const QFileInfo info(files[k]);
+        // "&1 name.raw — /folder"; an & of a name is no shortcut mark.
+        const auto plain = [](QString t) { return t.replace(QLatin1Char('&'), QStringLiteral("&&")); };
+        action->setText(QStringLiteral("&%1 %2 \u2014 %3")
+                            .arg(k + 1)
+                            .arg(plain(info.fileName()), plain(QDir::toNativeSeparators(info.absolutePath()))));
+        action->setData(files[k]);
+    }
+    if (recentSeparator_) recentSeparator_->setVisible(!files.isEmpty());
+}
+
+void CMainFrame::openRecentFile(int index) {
+    const QStringList files = recentFiles();
+    if (index < 0 || index >= files.size()) return;
+    const QString path = files[index];
+    if (!openRawFile(localPath(path))) {
+        // Moved, deleted or no longer readable: it has no place in the list.
+        QStringList left = recentFiles();
+        left.removeAll(path);
+        setRecentFiles(left);
+    }
+}
 
 // ---- the session's view -------------------------------------------------------------
 
@@ -199,6 +262,13 @@ void CMainFrame::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::SaveRecipe, cmd::ApplyRecipe,
                        kSeparator, cmd::AddReference, kSeparator, cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
+    recentSeparator_ = file->addSeparator();
+    for (int k = 0; k < kRecentFileCount; ++k) {
+        auto* action = file->addAction(QString());
+        action->setObjectName(QStringLiteral("recentFile%1").arg(k + 1));
+        connect(action, &QAction::triggered, this, [this, k] { openRecentFile(k); });
+        recentActions_.push_back(action);
+    }
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     addCommands(edit, {cmd::Undo, cmd::Redo});
@@ -264,15 +334,16 @@ int CMainFrame::runDialog(QDialog& dialog) {
 // ---- the frame's handlers ---------------------------------------------------------
 
 void CMainFrame::fileOpen() {
-    QFileDialog dialog(this, QStringLiteral("Open"), displayText(session_.state.workDirectory),
+    QFileDialog dialog(this, QStringLiteral("Open"), startIn(),
                        QStringLiteral("Profiler .raw files (*.raw)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (runDialog(dialog) != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return;
-    // The next Open and Save As start from the file chosen now.
+    // The next dialogs start from the file chosen now.
     session_.state.workDirectory = localPath(files.first());
+    useFolderOf(files.first());
     openRawFile(session_.state.workDirectory);
 }
 
@@ -282,6 +353,13 @@ bool CMainFrame::openRawFile(const std::string& path) {
     // file and its history; one whose header was refused has emptied the regions.
     if (ok || session_.state.regions.empty()) history_->clear();
     showPointValues();
+    if (ok) {
+        const QString full = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath();
+        QStringList files = recentFiles();
+        files.removeAll(full);
+        files.prepend(full);
+        setRecentFiles(files);
+    }
     refreshSummary();
     graph_->setFocus();
     return ok;
@@ -316,13 +394,16 @@ void CMainFrame::saveResult() {
     // "*" rather than "*.*": on Linux many names have no dot.
     const QStringList filters = logN ? QStringList{QStringLiteral("ETCH (*.tn)"), QStringLiteral("Export to Spreadsheet (*.csv)")}
                                      : QStringList{QStringLiteral("All Files (*)")};
-    QFileDialog dialog(this, QStringLiteral("Save As"), displayText(session_.state.workDirectory));
+    // In the folder used last, proposing the name of the open file.
+    QFileDialog dialog(this, QStringLiteral("Save As"), startIn());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
+    if (session_.rawFile.isOpen()) dialog.selectFile(displayText(session_.rawFile.header.fileName));
     if (runDialog(dialog) != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return;
+    useFolderOf(files.first());
     const ResultKind kind = logN && filters.indexOf(dialog.selectedNameFilter()) == 1 ? ResultKind::Csv : ResultKind::Tn;
     const std::string path = resultFileName(localPath(files.first()), kind, mode);
     const GraphView& view = graph_->view();
@@ -361,10 +442,8 @@ void CMainFrame::exportGraph() {
     const QStringList filters{QStringLiteral("PDF page (*.pdf)"), QStringLiteral("SVG page (*.svg)"),
                               QStringLiteral("PNG picture of the window (*.png)")};
     const char* const extensions[] = {".pdf", ".svg", ".png"};
-    // Beside the open file, under its name: the work directory holds the path of the
-    // file last opened, or the directory the program started in.
-    const QFileInfo work(displayText(session_.state.workDirectory));
-    QFileDialog dialog(this, QStringLiteral("Export Graph"), work.isDir() ? work.absoluteFilePath() : work.absolutePath());
+    // In the folder used last, under the name of the open file.
+    QFileDialog dialog(this, QStringLiteral("Export Graph"), startIn());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
@@ -373,6 +452,7 @@ void CMainFrame::exportGraph() {
     if (runDialog(dialog) != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return;
+    useFolderOf(files.first());
     std::string path = localPath(files.first());
     // A name without one of the three extensions gets the one of the chosen type.
     if (!renderFormatOf(path)) path += extensions[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))];
@@ -401,11 +481,12 @@ void CMainFrame::exportGraph() {
 }
 
 void CMainFrame::addReferenceProfiles() {
-    QFileDialog dialog(this, QStringLiteral("Add Reference Profile"), displayText(session_.state.workDirectory));
+    QFileDialog dialog(this, QStringLiteral("Add Reference Profile"), startIn());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters({QStringLiteral("Profiles (*.csv *.txt *.dat *.tn *.raw)"), QStringLiteral("All Files (*)")});
     if (runDialog(dialog) != QDialog::Accepted) return;
+    if (!dialog.selectedFiles().isEmpty()) useFolderOf(dialog.selectedFiles().first());
     for (const QString& file : dialog.selectedFiles()) addReferenceProfile(localPath(file));
 }
 
@@ -490,10 +571,11 @@ const QString kRecipeFilter = QStringLiteral("Recipes (*.json)");
 } // namespace
 
 void CMainFrame::saveRecipe() {
-    QFileDialog dialog(this, QStringLiteral("Save Recipe"), displayText(session_.state.workDirectory), kRecipeFilter);
+    QFileDialog dialog(this, QStringLiteral("Save Recipe"), startIn(), kRecipeFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    useFolderOf(dialog.selectedFiles().first());
     Recipe recipe = recipeOfSession(session_);
     for (const GraphComment& c : graph_->view().comments) recipe.comments.push_back({c.text, c.x, c.y});
     writeFileReplacing(recipePath(dialog.selectedFiles().first()),
@@ -501,10 +583,11 @@ void CMainFrame::saveRecipe() {
 }
 
 void CMainFrame::applyRecipe() {
-    QFileDialog dialog(this, QStringLiteral("Apply Recipe"), displayText(session_.state.workDirectory), kRecipeFilter);
+    QFileDialog dialog(this, QStringLiteral("Apply Recipe"), startIn(), kRecipeFilter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    useFolderOf(dialog.selectedFiles().first());
     Recipe recipe;
     if (!readRecipeFile(localPath(dialog.selectedFiles().first()), recipe, session_.sink())) return;
     const std::string note = fitRecipe(recipe, session_.data.pointCount);

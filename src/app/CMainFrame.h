@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MouseFunction.h"
 #include "app/PageSetup.h"
@@ -90,6 +91,14 @@ public:
 
     // Opens path (the bytes the C library takes) and resets onto it.
     bool openRawFile(const std::string& path);
+    // File > recent files, newest first: the files opened last, as full paths. A file
+    // that no longer opens is dropped from the list.
+    QStringList recentFiles() const;
+    void openRecentFile(int index);
+    // The folder the file dialogs start in, and the one they will start in next.
+    QString lastFolder() const { return lastFolder_; }
+    void useFolderOf(const QString& path);
+
     // Files dropped on the window: only the first counts, and only a .raw file.
     void dropFiles(const QStringList& paths);
 
@@ -110,6 +119,8 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Keeps the window's place and size for the next run.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showPointValues();
@@ -119,6 +130,9 @@ private:
     void markPlotMode(int mode);
     void nameEditSteps();
     PageText pageText() const;
+    QString startIn() const;
+    void setRecentFiles(QStringList files);
+    void updateRecentFiles();
     void refreshSummary();
 
     CReprocessApp& app_;
@@ -133,6 +147,9 @@ private:
     std::unique_ptr<EditHistory> history_;
     CSummaryDlg* summary_ = nullptr;
     QStatusBar* noteBar_ = nullptr;
+    QString lastFolder_;
+    std::vector<QAction*> recentActions_;
+    QAction* recentSeparator_ = nullptr;
 };
 
 } // namespace tarvonel

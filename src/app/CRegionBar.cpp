@@ -3,12 +3,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QToolButton>
 
 #include "app/AppText.h"
 #include "processing/ProfileSession.h"
@@ -37,14 +37,24 @@ CRegionBar::CRegionBar(ProfileSession& session, QWidget* parent)
     : QToolBar(QStringLiteral("Region Parameters"), parent), session_(session), models_(new QButtonGroup(this)) {
     setMovable(false);
     setFloatable(false);
-    auto* row = this;
+    // Two rows in one piece: at the window's minimum width everything is there, and the
+    // tool bar never has anything to put behind its extension button.
+    auto* body = new QWidget(this);
+    // The title at the left of both rows; material and model above, areas and EAC below.
+    auto* rows = new QGridLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
+    rows->addLayout(top, 0, 1);
+    rows->addLayout(bottom, 1, 1);
 
-    auto* title = new QLabel(QStringLiteral("Region Parameters"), this);
+    auto* title = new QLabel(QStringLiteral("Region Parameters"), body);
     title->setWordWrap(true);
     title->setFixedWidth(title->fontMetrics().horizontalAdvance(QStringLiteral("Parameters")) + 4);
-    row->addWidget(title);
+    rows->addWidget(title, 0, 0, 2, 1);
 
-    auto* materialGroup = new QGroupBox(QStringLiteral("Material"), this);
+    auto* materialGroup = new QGroupBox(QStringLiteral("Material"), body);
     auto* materialRow = new QHBoxLayout(materialGroup);
     materialRow->setContentsMargins(6, 2, 6, 2);
     material1_ = makeList(materialGroup);
@@ -54,42 +64,49 @@ CRegionBar::CRegionBar(ProfileSession& session, QWidget* parent)
     materialRow->addWidget(new QLabel(QStringLiteral("+"), materialGroup));
     materialRow->addWidget(composition_);
     materialRow->addWidget(material2_);
-    row->addWidget(materialGroup);
+    top->addWidget(materialGroup);
 
-    // The two areas one above the other keep the bar narrow enough for a small screen.
-    auto* areaGroup = new QGroupBox(QStringLiteral("Areas"), this);
-    auto* areaGrid = new QGridLayout(areaGroup);
-    areaGrid->setContentsMargins(6, 2, 6, 2);
-    areaGrid->setVerticalSpacing(2);
-    wetted_ = makeEdit(areaGroup, 7);
-    illuminated_ = makeEdit(areaGroup, 7);
-    areaGrid->addWidget(new QLabel(QStringLiteral("Wetted"), areaGroup), 0, 0);
-    areaGrid->addWidget(wetted_, 0, 1);
-    areaGrid->addWidget(new QLabel(QStringLiteral("cm\u00B2"), areaGroup), 0, 2);
-    areaGrid->addWidget(new QLabel(QStringLiteral("Illuminated"), areaGroup), 1, 0);
-    areaGrid->addWidget(illuminated_, 1, 1);
-    areaGrid->addWidget(new QLabel(QStringLiteral("cm\u00B2"), areaGroup), 1, 2);
-    row->addWidget(areaGroup);
-
-    eac_ = new QCheckBox(QStringLiteral("Excess Area Compensation"), this);
-    row->addWidget(eac_);
-
-    auto* modelGroup = new QGroupBox(QStringLiteral("Model"), this);
+    auto* modelGroup = new QGroupBox(QStringLiteral("Model"), body);
     auto* modelRow = new QHBoxLayout(modelGroup);
     modelRow->setContentsMargins(6, 2, 6, 2);
     modelRow->setSpacing(0);
     static const char* const kModels[] = {"Parallel", "Series", "3-Term"};
     for (int m = 0; m < 3; ++m) {
-        auto* button = new QPushButton(QString::fromLatin1(kModels[m]), modelGroup);
+        // Tool buttons: as wide as their words, not the wide minimum of push buttons.
+        auto* button = new QToolButton(modelGroup);
+        button->setText(QString::fromLatin1(kModels[m]));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setCheckable(true);
         models_->addButton(button, m);
         modelRow->addWidget(button);
     }
     models_->setExclusive(true);
-    row->addWidget(modelGroup);
-    // Each group keeps its natural width; the bar's spare room stays at its end.
+    top->addWidget(modelGroup);
+    top->addStretch(1);
+
+    auto* areaGroup = new QGroupBox(QStringLiteral("Areas"), body);
+    auto* areaRow = new QHBoxLayout(areaGroup);
+    areaRow->setContentsMargins(6, 2, 6, 2);
+    wetted_ = makeEdit(areaGroup, 7);
+    illuminated_ = makeEdit(areaGroup, 7);
+    areaRow->addWidget(new QLabel(QStringLiteral("Wetted"), areaGroup));
+    areaRow->addWidget(wetted_);
+    areaRow->addWidget(new QLabel(QStringLiteral("cm\u00B2"), areaGroup));
+    areaRow->addSpacing(8);
+    areaRow->addWidget(new QLabel(QStringLiteral("Illuminated"), areaGroup));
+    areaRow->addWidget(illuminated_);
+    areaRow->addWidget(new QLabel(QStringLiteral("cm\u00B2"), areaGroup));
+    bottom->addWidget(areaGroup);
+
+    eac_ = new QCheckBox(QStringLiteral("Excess Area Compensation"), body);
+    bottom->addWidget(eac_);
+    bottom->addStretch(1);
+
+    // Each group keeps its natural width; the bar's spare room stays at the rows' ends.
     for (QWidget* w : {static_cast<QWidget*>(materialGroup), static_cast<QWidget*>(areaGroup), static_cast<QWidget*>(modelGroup)})
         w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(body);
 }
 
 QAbstractButton* CRegionBar::modelButton(int model) const { return models_->button(model); }

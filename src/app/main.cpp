@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     // Qt sets the user's locale; the C library must keep reading and writing numbers
     // with a decimal point, as the files have them.
     std::setlocale(LC_NUMERIC, "C");
+    QApplication::setOrganizationName(QStringLiteral("Tarvonel"));
     QApplication::setApplicationName(QStringLiteral("Tarvonel"));
     QApplication::setApplicationVersion(QStringLiteral(TARVONEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvonel"));
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
         // Once the window is up, so that any message stands over it.
         QTimer::singleShot(0, &frame, [&frame, path = file.string()] {
             frame.session().state.workDirectory = path;
+            frame.useFolderOf(QString::fromLocal8Bit(path));
             frame.openRawFile(path);
         });
     }

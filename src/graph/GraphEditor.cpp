@@ -184,6 +184,9 @@ bool GraphEditor::HidePoint(Canvas& dc) {
     if (isLogNMode(view_.plotMode)) {
         // Painted out in white where it was drawn; the clip keeps the frame whole.
         const PointStyle& style = p.concentration < 0 ? view_.nStyle : view_.pStyle;
+        // The square reaches past a small or round marker: it goes first, or its
+        // corners stay, and a later move would invert it back onto the white.
+        if (view_.highlightedPoint == i) view_.RemoveHighlight(dc);
         dc.setRasterMode(RasterMode::Copy);
         dc.setPen(kWhite, 1);
         dc.setBrush(kWhite);

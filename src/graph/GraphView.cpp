@@ -607,6 +607,18 @@ void GraphView::MoveHighlight(Canvas& dc, std::int32_t i) {
     highlightedPoint = i;
 }
 
+void GraphView::RemoveHighlight(Canvas& dc) {
+    if (!isLogNMode(plotMode)) return;
+    // Drawn by inversion over what was there, or in black on the white plot: inverted
+    // again, the square gives the pixels back, or leaves the plot white.
+    dc.setRasterMode(RasterMode::NotXor);
+    dc.setPen(kBlack, 1);
+    dc.setNullBrush();
+    drawHighlightSquare(dc, highlightedPoint);
+    dc.setRasterMode(RasterMode::Copy);
+    highlightedPoint = -1;
+}
+
 void GraphView::setPlotMode(PlotMode mode) {
     plotMode = mode;
     if (host_) host_->plotModeChanged(mode);

@@ -82,6 +82,8 @@ public:
     // Moves the square from highlightedPoint to point i by inversion: drawing the old
     // square again removes it. Only the two log-N modes show it.
     void MoveHighlight(Canvas& dc, std::int32_t i);
+    // Takes the square away, by inversion; the next move draws only the new one.
+    void RemoveHighlight(Canvas& dc);
 
     // A mode command of the Graph menu: axes, mode, and the plot values of the mode
     // (read from file, which may be null when no file is open).

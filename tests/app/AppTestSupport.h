@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <atomic>
 #include <clocale>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CReprocessApp.h"
+#include "app/UserSettings.h"
 #include "data/PlotMode.h"
 #include "support/RawBuilder.h"
 
@@ -33,6 +36,12 @@ inline QApplication& qtApp() {
     static QApplication* app = [] {
         auto* a = new QApplication(argc, argv);
         std::setlocale(LC_NUMERIC, "C");
+        // The window keeps recent files and its place in the user's settings: the
+        // tests keep theirs in a folder of their own, never in the real user's.
+        QStandardPaths::setTestModeEnabled(true);
+        const QString settings = QString::fromStdString((tempDir() / "user-settings").string());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
         return a;
     }();
     return *app;
@@ -89,8 +98,11 @@ struct Window {
     // What the current dialog runner does; the default cancels.
     std::function<int(QDialog&)> onDialog = [](QDialog&) { return int(QDialog::Rejected); };
 
-    explicit Window(const std::string& ini = standardIni(), bool writeIni = true) : dir(freshDir()) {
+    // freshSettings: the window starts as on a first run, with nothing remembered.
+    explicit Window(const std::string& ini = standardIni(), bool writeIni = true, bool freshSettings = true)
+        : dir(freshDir()) {
         qtApp();
+        if (freshSettings) userSettings()->clear();
         if (writeIni) write("Halvenor.ini", ini);
         app = std::make_unique<CReprocessApp>(dir.string(), &sink);
         frame().setDialogRunner([this](QDialog& d) { return onDialog(d); });

@@ -297,6 +297,25 @@ TEST(FontDialog, OkSetsTheGraphFontWithinSixToTwentyPoints) {
     }
 }
 
+TEST(FontDialog, ThePreviewShowsTheLargestFontWhole) {
+    Window w;
+    w.withDialog<CFontDlg>(cmd::Font, [](CFontDlg& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        d.size()->setValue(kMaxFontPoints);
+        d.style()->setCurrentIndex(3);  // bold italic, the widest
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QLabel& sample = *d.sample();
+        const QFontMetrics fm(sample.font());
+        const int frame = 2 * sample.frameWidth();
+        EXPECT_GE(sample.width(), fm.boundingRect(sample.text()).width() + frame);
+        EXPECT_GE(sample.height(), fm.height() + frame);
+        EXPECT_TRUE(d.rect().contains(sample.geometry()));
+        return int(QDialog::Rejected);
+    });
+}
+
 TEST(SmallDialogs, InformationShowsTheHeaderAsSelectableText) {
     Window w;
     std::string header = v3Header();

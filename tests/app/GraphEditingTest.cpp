@@ -200,6 +200,43 @@ TEST_F(GraphEditing, HidePaintsThePointOutOnce) {
     EXPECT_EQ(state().currentPoint, 8);
 }
 
+TEST_F(GraphEditing, HidingLeavesNothingOfTheHighlightSquare) {
+    // The square is larger than a small marker and reaches past a round one.
+    const PointStyle styles[] = {{Circle, 5, rgb(0, 0, 128), rgb(128, 128, 255)}, {Square, 2, rgb(0, 0, 0), rgb(0, 0, 0)}};
+    for (const PointStyle& style : styles) {
+        SCOPED_TRACE(style.size);
+        openWithRegions(5, {4});
+        graph().view().nStyle = style;
+        graph().view().pStyle = style;
+        graph().invalidate();
+        stepTo(2);
+        const QPoint at = pointOnScreen(2);
+        // Nothing but white near the point, away from the other points.
+        const auto whiteAround = [&] {
+            const QImage& image = graph().picture();
+            int marked = 0;
+            for (int dy = -8; dy <= 8; ++dy)
+                for (int dx = -8; dx <= 8; ++dx) {
+                    const QPoint q = at + QPoint(dx, dy);
+                    bool nearOther = false;
+                    for (int i : {0, 1, 3, 4})
+                        nearOther = nearOther || (pointOnScreen(i) - q).manhattanLength() < 14;
+                    if (!nearOther && image.pixel(q) != qRgb(255, 255, 255)) ++marked;
+                }
+            return marked;
+        };
+        ASSERT_GT(whiteAround(), 0);
+        rightClick("Hide");
+        EXPECT_EQ(whiteAround(), 0);
+        // Moving on must not bring the old square back onto the white.
+        key(Qt::Key_Right);
+        EXPECT_EQ(state().currentPoint, 3);
+        EXPECT_EQ(whiteAround(), 0);
+        key(Qt::Key_Right);
+        EXPECT_EQ(whiteAround(), 0);
+    }
+}
+
 TEST_F(GraphEditing, PointInformationShowsTheRecordOfTheCurrentPoint) {
     struct Case {
         std::string bytes;
