@@ -152,16 +152,21 @@ void drawPrintedPage(Canvas& dc, GraphView& view, const PageDevice& device, cons
         outer.top = y;
     }
 
-    view.outerRect = outer;
-    view.computeLayout();
-    view.penWidth = layout.penWidth;
-    dc.setPen(kBlack, layout.penWidth);
-
     // Titles are made from graphFont by the axes, so it carries the page height while
     // the graph is drawn: a screen height of -16 at 236 pixels a centimetre prints at -94.
     LogFont& font = view.graphFont();
     font.escapement = 0;
     font.height = static_cast<int>(static_cast<long long>(font.height) * ppcm / 40);
+    dc.selectFont(font);
+    // The margins around the plot hold labels and titles in that font: they are laid
+    // out with its metrics, so a large graph font cannot print over its own labels.
+    const TextMetrics graphText = dc.textMetrics();
+    view.metrics() = {graphText.avgCharWidth, graphText.height, layout.tickLength};
+
+    view.outerRect = outer;
+    view.computeLayout();
+    view.penWidth = layout.penWidth;
+    dc.setPen(kBlack, layout.penWidth);
     dc.selectFont(font);
     view.drawGraph(dc);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "graph/GraphFixture.h"
@@ -194,6 +195,43 @@ TEST_F(PrintPageTest, EmptyGraphPrintsFrameAndAxesOnly) {
     EXPECT_FALSE(dc.of(Op::Rectangle).empty());
     EXPECT_NE(textAt("Depth (\xB5m)"), nullptr);
     EXPECT_TRUE(dc.of(Op::CenteredText).empty());  // no hint on paper
+}
+
+} // namespace
+} // namespace tarvonel::test
+
+namespace tarvonel::test {
+namespace {
+
+// Text metrics that follow the font selected: half its height wide, its height high.
+class FontSizedCanvas : public RecordingCanvas {
+public:
+    TextMetrics textMetrics() override {
+        const int h = std::abs(currentFont().height);
+        return h == 0 ? metrics : TextMetrics{h / 2, h};
+    }
+};
+
+// With a large graph font (20 pt bold) the margins around the plot must hold its labels
+// and titles: the page is laid out with the metrics of the font the graph is drawn in,
+// not with the page's default font.
+TEST(PrintPageLargeFont, ThePlotLeavesRoomForLabelsInTheGraphFont) {
+    DataSet data;
+    AppState state;
+    GraphView view(data, state);
+    view.graphFont() = LogFont{-27, 0, 700, false, "Arial"};
+    FontSizedCanvas dc;
+    const PageDevice device{4960, 7016, 600};
+    drawPrintedPage(dc, view, device, PageMargins{}, PageText{"Reprocessing [large.raw]", ""}, programLogo());
+    const std::vector<Call> rects = dc.of(Op::Rectangle);
+    ASSERT_FALSE(rects.empty());
+    // The graph font prints at -27 * 240 / 40 = -162: 81 wide, 162 high. The title line
+    // (default font, 16 high) stands above the graph.
+    const int W = 81, H = 162;
+    EXPECT_EQ(rects[0].points, (std::vector<Point>{{480 + 5 * W + H, 480 + 16 + H + 2},
+                                                   {4480 - 4 * W - H + 1, 6536 - 2 * H + 1}}));
+    // The view keeps its screen font and layout afterwards.
+    EXPECT_EQ(view.graphFont().height, -27);
 }
 
 } // namespace
