@@ -81,7 +81,7 @@ TEST_F(PrintQueue, PrintGraphGoesToTheDefaultQueueAsOnePage) {
         ASSERT_TRUE(pdf) << "no page with the title '" << title << "' came out of the queue in " << output;
         SCOPED_TRACE(pdf->path.string() + ":\n" + pdf->text());
         EXPECT_EQ(pdf->pages, 1);
-        EXPECT_EQ(pdf->hasLine(kTableHeader), k.table);
+        EXPECT_EQ(pdf->hasWords(kTableHeader), k.table);
         EXPECT_TRUE(pdf->hasLine(k.leftTitle));
         EXPECT_TRUE(pdf->hasLine(kDepthTitle));
         // The title comes first, at the top of the page.

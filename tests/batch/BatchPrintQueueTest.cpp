@@ -73,7 +73,7 @@ TEST_F(BatchPrintQueue, RenderedPageGoesThroughTheDefaultQueue) {
         EXPECT_EQ(pdf->pages, 1);
         ASSERT_FALSE(pdf->lines.empty());
         EXPECT_EQ(pdf->lines.front(), title);
-        EXPECT_EQ(pdf->hasLine("Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill"), k.table);
+        EXPECT_EQ(pdf->hasWords("Reg  End Mat1       +% Mat2    model  EAC  A-wet  A-ill"), k.table);
         EXPECT_TRUE(pdf->hasLine(k.leftTitle));
         EXPECT_TRUE(pdf->hasLine("Depth (\xC2\xB5m)"));
     }

@@ -137,6 +137,16 @@ struct PrintedPdf {
             if (l == want) return true;
         return false;
     }
+    // Every word of phrase somewhere on the page, in whatever order the text extraction
+    // put them (it takes wide gaps, such as those between table columns, for column
+    // breaks and may list the columns apart).
+    bool hasWords(const std::string& phrase) const {
+        std::istringstream in(phrase);
+        std::string w;
+        while (in >> w)
+            if (!word(w)) return false;
+        return true;
+    }
     // The first word with this text, if any.
     std::optional<PrintedWord> word(const std::string& text) const {
         for (const PrintedWord& w : words)
