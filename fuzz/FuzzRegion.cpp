@@ -1,4 +1,4 @@
-// The text of a --region option, then the spec applied through the region bar's rules
+// The text of a --region option, then the region it describes applied through the region bar's rules
 // as the batch tool applies it: what is accepted must make a usable region.
 
 #include <cmath>
