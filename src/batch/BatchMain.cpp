@@ -117,10 +117,7 @@ bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, HeadlessView& vi
 
 // Standard output ("" or "-"), or a file through the program's file writer.
 bool writeOutput(const std::string& path, const std::function<void(std::ostream&)>& write, MessageSink& sink) {
-    std::string reason;
-    if (writeFileSafely(path.empty() ? kStandardOutputPath : path, write, reason)) return true;
-    report(sink, Msg::CantWriteFile, reason);
-    return false;
+    return writeFileReplacing(path.empty() ? kStandardOutputPath : path, write, sink);
 }
 
 // The recipe of --recipe, fitted to the file, without the parts the command line
