@@ -26,7 +26,7 @@
 #include "processing/ReferenceLoader.h"
 
 #ifdef TARVONEL_HAVE_RENDER
-#include "platform/Render.h"
+#include "batch/RenderModule.h"
 #endif
 
 using namespace tarvonel;
@@ -200,9 +200,8 @@ int renderGraph(const BatchOptions& o, ProfileSession* session, const std::strin
     request.gridlines = o.gridlines;
     request.fit = o.fit;
     std::string error;
-    const bool written = o.page ? renderPageToFile(request, session, title, error)
-                                : renderGraphToFile(request, session, error);
-    if (!written) {
+    const RenderModule* module = loadRenderModule(error);
+    if (!module || !module->render(request, session, o.page ? &title : nullptr, error)) {
         errors << "tarvonel-batch: " << error << '\n';
         return 1;
     }

@@ -21,7 +21,7 @@
 #include "data/ResultWriter.h"
 
 #ifdef TARVONEL_HAVE_RENDER
-#include "platform/GuiApplication.h"
+#include "batch/RenderModule.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -161,8 +161,12 @@ int runCampaign(const BatchOptions& o) {
         }
     }
 #ifdef TARVONEL_HAVE_RENDER
-    // The toolkit's application object belongs to the main thread.
-    if (!o.renderPath.empty()) ensureGuiApplication();
+    // The toolkit's application object belongs to the main thread. A module that
+    // cannot be loaded is reported with each file's picture.
+    if (!o.renderPath.empty()) {
+        std::string error;
+        if (const RenderModule* module = loadRenderModule(error)) module->prepare();
+    }
 #endif
 
     std::vector<FileResult> results(files.size());

@@ -1,8 +1,10 @@
 #pragma once
 // The computed profile: one ProfilePoint per record of the open file.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace tarvonel {
 
@@ -14,6 +16,13 @@ struct ProfilePoint {
     float plotValue1 = 0;      // values of the current plot mode
     float plotValue2 = 0;
     bool hidden = false;       // out of every plot, of hit-testing and of saved files
+
+    // A profile of a million points is 28 MB: taken in huge pages where the system
+    // offers them, so that filling it costs a few page faults instead of thousands.
+    static void* operator new[](std::size_t size);
+    static void* operator new[](std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete[](void* p) noexcept;
+    static void operator delete[](void* p, const std::nothrow_t&) noexcept;
 };
 static_assert(sizeof(ProfilePoint) == 28);
 

@@ -82,13 +82,17 @@ inline ModulatedPoint modulatedPointOf(const RecordV4& r) {
 // a whole run of points can proceed without a call per point.
 struct ModulatedBlock {
     static constexpr int kSize = 2048;
-    float omega[kSize];
-    float y0Real[kSize], y0Imag[kSize];
-    float y1Real[kSize], y1Imag[kSize];
-    float y2Real[kSize], y2Imag[kSize];
-    float modulationVoltage[kSize];
-    float capacitance3Term[kSize];
-    float seriesResistance[kSize];
+    // Each column a little longer than the block: columns exactly 8 KB apart would put
+    // a point's ten values at the same offset within a page, and the processor then
+    // stalls loads behind stores to the other columns.
+    static constexpr int kColumn = kSize + 16;
+    float omega[kColumn];
+    float y0Real[kColumn], y0Imag[kColumn];
+    float y1Real[kColumn], y1Imag[kColumn];
+    float y2Real[kColumn], y2Imag[kColumn];
+    float modulationVoltage[kColumn];
+    float capacitance3Term[kColumn];
+    float seriesResistance[kColumn];
 
     void set(int j, const ModulatedPoint& p) {
         omega[j] = p.omega;

@@ -168,15 +168,27 @@ void ProfileSession::reprocessProfile(ProfileView& view) {
 // The recompute: one pass over the records, region by region. The etched depth runs on
 // across regions; the depletion depth and N come from the region's model.
 
-// The working data of one pass.
+// The working data of one pass. The etched and depletion depths of the points wait here
+// until their depth X can be written: at once, a block at a time, when no total depth is
+// forced; after the last point (whose etched depth sets the scale) when one is. So an
+// unforced recompute never holds two more arrays of the profile's size.
 struct ProfileSession::RecomputePass {
+    static constexpr std::int32_t kBlock = 2 * ModulatedBlock::kSize;
     std::int32_t n = 0;
+    std::int32_t capacity = 0;                // points the working arrays hold
+    std::int32_t base = 0;                    // the point of their first element
+    bool scaled = false;                      // forced depth: held until the end
     std::unique_ptr<float[]> etchedDepth;     // um, before forcing
     std::unique_ptr<float[]> depletionDepth;  // um
     std::int32_t pointIndex = 0;              // the next point; runs on across regions
     std::uint32_t previousCharge = 0;
     double accumulatedDepth = 0.0;
     double divisor = 0.0;                     // of the current region
+    // What the depths written so far left behind.
+    std::int32_t visible = 0, nonFinite = 0, firstNonFinite = -1;
+
+    float& etched(std::int32_t i) { return etchedDepth[i - base]; }
+    float& depletion(std::int32_t i) { return depletionDepth[i - base]; }
 
     // Etched depth d = charge / (dissolution factor * area * F * 100), in um, summed
     // point by point from the counter.
@@ -185,17 +197,21 @@ struct ProfileSession::RecomputePass {
         // Unsigned difference: a counter that wrapped past 2^32 still steps right.
         const double increment = static_cast<double>(static_cast<std::uint32_t>(charge - previousCharge));
         accumulatedDepth = increment / divisor + accumulatedDepth;
-        etchedDepth[i] = static_cast<float>(accumulatedDepth);
+        etched(i) = static_cast<float>(accumulatedDepth);
         previousCharge = charge;
     }
     // The last point of region r that the file holds.
     std::int32_t lastPointOf(const Region& r) const { return std::min(r.endPoint, n - 1); }
+    // Room in the arrays for points up to `end` (exclusive)?
+    bool fits(std::int32_t end) const { return end - base <= capacity; }
 };
 
 bool ProfileSession::recomputeProfile() {
     RecomputePass pass;
     pass.n = data.pointCount;
-    const auto size = static_cast<std::size_t>(pass.n);
+    pass.scaled = state.forceDepth;
+    pass.capacity = pass.scaled ? pass.n : std::min(pass.n, RecomputePass::kBlock);
+    const auto size = static_cast<std::size_t>(pass.capacity);
     // Filled point by point below; a tail no region covers is zeroed after the pass.
     pass.etchedDepth.reset(new (std::nothrow) float[size]);
     pass.depletionDepth.reset(new (std::nothrow) float[size]);
@@ -210,7 +226,10 @@ bool ProfileSession::recomputeProfile() {
     admittanceModel.electrolyteResistance = state.electrolyteResistance;
     const bool ok = state.version == 4 ? recomputeModulatedRegions(pass) : recomputeStoredRegions(pass);
     if (!ok) return false;
-    for (std::int32_t i = pass.pointIndex; i < pass.n; ++i) pass.etchedDepth[i] = pass.depletionDepth[i] = 0.0f;
+    for (std::int32_t i = pass.pointIndex; i < pass.n; ++i) {
+        if (!pass.fits(i + 1)) writeDepths(pass, i);
+        pass.etched(i) = pass.depletion(i) = 0.0f;
+    }
     applyDepths(pass);
     return true;
 }
@@ -227,6 +246,7 @@ bool ProfileSession::recomputeStoredRegions(RecomputePass& pass) {
 
         for (const std::int32_t last = pass.lastPointOf(r); pass.pointIndex <= last; ++pass.pointIndex) {
             const std::int32_t i = pass.pointIndex;
+            if (!pass.fits(i + 1)) writeDepths(pass, i);
             rawFile.readNextPoint();  // records come in file order: record i is point i
             pass.etchStep(i, rawFile.etchCharge());
             admittanceModel.omega = rawFile.omega();
@@ -239,7 +259,7 @@ bool ProfileSession::recomputeStoredRegions(RecomputePass& pass) {
                 c = c - compensation.excess(0);
                 dc = dc - compensation.excess(1);
             }
-            pass.depletionDepth[i] = static_cast<float>(admittanceModel.depletionDepth(c, area));
+            pass.depletion(i) = static_cast<float>(admittanceModel.depletionDepth(c, area));
             data.points[i].concentration = static_cast<float>(admittanceModel.concentration(c, dc, area));
         }
     }
@@ -264,6 +284,7 @@ bool ProfileSession::recomputeModulatedRegions(RecomputePass& pass) {
             const std::int32_t first = pass.pointIndex;
             const int count =
                 static_cast<int>(std::min<std::int64_t>(ModulatedBlock::kSize, std::int64_t{last} - first + 1));
+            if (!pass.fits(first + count)) writeDepths(pass, first);
             rawFile.readNextPoints(records.get(), count);
             for (int j = 0; j < count; ++j) {
                 const RecordV4 rec = decodeRecordV4(records.get() + static_cast<std::size_t>(j) * kRecordSizeV4);
@@ -274,11 +295,11 @@ bool ProfileSession::recomputeModulatedRegions(RecomputePass& pass) {
             if (modulatedModel.compensation.capturing()) {
                 // The first point after arming captures the excess capacitances.
                 modulatedModel.setPoint(block->get(0));
-                pass.depletionDepth[first] = static_cast<float>(modulatedModel.depletionDepth(r.model));
+                pass.depletion(first) = static_cast<float>(modulatedModel.depletionDepth(r.model));
                 carriers[0] = static_cast<float>(modulatedModel.concentration(r.model));
                 from = 1;
             }
-            modulatedModel.evaluateBlock(r.model, *block, from, count, &pass.depletionDepth[first], carriers.get());
+            modulatedModel.evaluateBlock(r.model, *block, from, count, &pass.depletion(first), carriers.get());
             for (int j = 0; j < count; ++j) data.points[first + j].concentration = carriers[j];
             pass.pointIndex += count;
         }
@@ -289,34 +310,41 @@ bool ProfileSession::recomputeModulatedRegions(RecomputePass& pass) {
 // X = factor * etched + W, the factor forcing the last point's etched depth to the
 // forced total. Hidden points stay hidden: the user's choice outlives a change of any
 // parameter, and only Reset (a fresh array of points) shows them again.
-void ProfileSession::applyDepths(const RecomputePass& pass) {
+void ProfileSession::applyDepths(RecomputePass& pass) {
     const std::int32_t n = pass.n;
     double factor = 1.0;
-    if (state.forceDepth && n > 0) {
+    if (pass.scaled && n > 0) {
         // With no etch charge at all there is nothing to scale: refuse instead of
         // dividing by zero.
-        if (pass.etchedDepth[n - 1] == 0.0f) {
+        if (pass.etched(n - 1) == 0.0f) {
             state.forceDepth = false;
             showMessage(Msg::ForcedDepthWithoutEtch);
         } else {
-            factor = state.forcedDepth / pass.etchedDepth[n - 1];
+            factor = state.forcedDepth / pass.etched(n - 1);
         }
     }
-    std::int32_t visible = 0, nonFinite = 0, firstNonFinite = -1;
-    for (std::int32_t k = 0; k < n; ++k) {
+    writeDepths(pass, n, factor);
+    // Count rather than assume, since the .tn scale block and its rows must agree.
+    data.visibleCount = pass.visible;
+    data.nonFiniteCount = pass.nonFinite;
+    data.firstNonFinite = pass.firstNonFinite;
+}
+
+// The depths of the points the arrays hold, up to `end` (exclusive); the arrays then
+// start at `end`.
+void ProfileSession::writeDepths(RecomputePass& pass, std::int32_t end, double factor) {
+    for (std::int32_t k = pass.base; k < end; ++k) {
         ProfilePoint& p = data.points[k];
         if (isHidden(p)) {
             p.depth = kHiddenDepth;
             continue;
         }
-        p.depth = static_cast<float>(factor * pass.etchedDepth[k] + pass.depletionDepth[k]);
-        ++visible;
-        if (!(std::isfinite(p.depth) && std::isfinite(p.concentration)) && nonFinite++ == 0) firstNonFinite = k;
+        p.depth = static_cast<float>(factor * pass.etched(k) + pass.depletion(k));
+        ++pass.visible;
+        if (!(std::isfinite(p.depth) && std::isfinite(p.concentration)) && pass.nonFinite++ == 0)
+            pass.firstNonFinite = k;
     }
-    // Count rather than assume, since the .tn scale block and its rows must agree.
-    data.visibleCount = visible;
-    data.nonFiniteCount = nonFinite;
-    data.firstNonFinite = firstNonFinite;
+    pass.base = end;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -82,7 +82,8 @@ private:
     struct RecomputePass;
     bool recomputeStoredRegions(RecomputePass& pass);
     bool recomputeModulatedRegions(RecomputePass& pass);
-    void applyDepths(const RecomputePass& pass);
+    void applyDepths(RecomputePass& pass);
+    void writeDepths(RecomputePass& pass, std::int32_t end, double factor = 1.0);
     bool failRecompute();
     void abandonFile();
     void showMessage(Msg id, std::string_view arg = {});

@@ -742,3 +742,41 @@ TEST(BatchTool, OutputsKeepWhatTheyMustNotTouch) {
     EXPECT_EQ(slurp(at("status")), "1\n");
     EXPECT_EQ(closed.err, "File Error: Can't write file: standard output: Broken pipe\n");
 }
+
+#ifdef TARVONEL_HAVE_RENDER
+// The drawing is a module loaded only for --render: a run that draws nothing never
+// loads the toolkit, and a tool whose module is missing still computes and says
+// clearly why it cannot draw.
+TEST(BatchTool, DrawingModuleIsLoadedOnlyToDraw) {
+    const auto dir = tempDir() / "lone-tool";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string raw = writeTemp("lone.raw", v4File(6));
+    const std::string ini = iniPath();
+
+    // With its module beside it: a computing run loads no toolkit library, a drawing
+    // run does (the loader's own account of what it opened).
+    const std::string loads = (dir / "loads.txt").string();
+    BatchRun r = runShell("LD_DEBUG=files $B --ini " + ini + " -f tn -o " + (dir / "with.tn").string() + " " + raw +
+                          " 2>" + loads);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(slurp(loads).find("tarvonel-batch"), std::string::npos);
+    EXPECT_EQ(slurp(loads).find("libQt6"), std::string::npos);
+    r = runShell("LD_DEBUG=files $B --ini " + ini + " --render " + (dir / "a.png").string() + " " + raw + " 2>" +
+                 loads);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(slurp(loads).find("libQt6Gui"), std::string::npos);
+
+    // The tool alone, without the module beside it.
+    const std::string lone = (dir / "tarvonel-batch").string();
+    std::filesystem::copy_file(TARVONEL_BATCH_EXE, lone);
+    const std::string tn = (dir / "lone.tn").string();
+    r = runShell(lone + " --ini " + ini + " -f tn -o " + tn + " " + raw);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(tn), slurp((dir / "with.tn").string()));
+    r = runShell(lone + " --ini " + ini + " --render " + (dir / "b.png").string() + " " + raw);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("can't find the renderer"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.png"));
+}
+#endif

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <new>
 
 #include "data/AppState.h"
 #include "data/RawFile.h"
@@ -401,4 +403,21 @@ TEST(RawFileRecords, BlockReadsMatchRecordByRecordReadsEvenWhenTheFileShrinks) {
     EXPECT_EQ(cutBlocks.first, cutSingles.first);
     EXPECT_EQ(cutBlocks.second, cutSingles.second);
     EXPECT_EQ(cutBlocks.first[1], 101u);
+}
+
+TEST(ProfilePoints, LargeArraysAreZeroedAlignedAndFreed) {
+    // A profile large enough for huge pages and ones that are not.
+    for (std::size_t n : {std::size_t{1}, std::size_t{1000}, std::size_t{300000}}) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<ProfilePoint[]> points(new (std::nothrow) ProfilePoint[n]());
+        ASSERT_NE(points, nullptr);
+        for (std::size_t i : {std::size_t{0}, n / 2, n - 1}) {
+            EXPECT_EQ(points[i].depth, 0.0f);
+            EXPECT_EQ(points[i].concentration, 0.0f);
+            EXPECT_FALSE(points[i].hidden);
+        }
+        points[n - 1].depth = 1.0f;  // the whole array is ours to write
+        if (n * sizeof(ProfilePoint) >= (std::size_t{4} << 20))
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(points.get()) % (std::size_t{2} << 20), 0u);
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -387,5 +388,62 @@ TEST(ProfileSession, Version4BlocksGiveThePointByPointResults) {
             ASSERT_EQ(s.p(i).concentration, n) << "point " << i;
         }
         EXPECT_EQ(m.compensation.state(), ExcessAreaCompensation::Active);
+    }
+}
+
+TEST(ProfileSession, DepthsAreRightAcrossTheWorkingBlocks) {
+    // Depths are written a block of points at a time when no total depth is forced, and
+    // after the last point when one is. Points with the same capacitance and the same
+    // etch step must step evenly in depth across every block boundary, hidden points
+    // must stay hidden there, and a tail no region covers must stay at zero (without a
+    // forced depth: with one, such a tail makes the total depth zero and is refused).
+    constexpr int n = 10000;
+    const std::vector<int> hidden = {4095, 4096, 8191, 8192, 8999};
+    for (int version : {3, 4}) {
+        for (bool forced : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "version " << version << (forced ? ", forced" : ""));
+            std::string bytes = version == 3 ? v3Header("GaAs 0", 0, 0, "0.2 0.15") : v4Header("GaAs", 0, 0.2, 0.15);
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t charge = 1000u * static_cast<std::uint32_t>(i + 1);
+                if (version == 3) {
+                    bytes += recordBytes(point(charge, 1e-9, -2e-10));
+                } else {
+                    V4Record r;
+                    r.etchCharge = charge;
+                    r.omega = 2e4f;
+                    r.modulationVoltage = 0.1f;
+                    r.admittance = {3e-6f, 2e-5f};
+                    r.admittanceLow = {3e-6f, 2.01e-5f};
+                    r.admittanceHigh = {3e-6f, 1.99e-5f};
+                    bytes += recordBytes(r);
+                }
+            }
+            const int lastCovered = forced ? n - 1 : 9000;
+            Session s;
+            ASSERT_TRUE(s.open(bytes));
+            s.session.state.regions[0].endPoint = lastCovered;
+            for (int k : hidden) hidePoint(s.session.data.points[k]);
+            s.session.state.forceDepth = forced;
+            s.session.state.forcedDepth = 7.5;
+            ASSERT_TRUE(s.session.recomputeProfile());
+
+            // The etched depth of point i is (i + 1) steps; the depletion depth is the
+            // same at every point, so X = scale * (i + 1) * step + W.
+            const double step = 1000.0 / (kGaAsFactor * 0.2 * kFaraday);
+            const double scale = forced ? 7.5 / static_cast<float>(step * n) : 1.0;
+            const double w = s.p(0).depth - scale * step;
+            ASSERT_GT(w, 0.0);
+            for (int i = 0; i < n; ++i) {
+                if (std::find(hidden.begin(), hidden.end(), i) != hidden.end()) {
+                    ASSERT_EQ(s.p(i).depth, kHiddenDepth) << "point " << i;
+                } else if (i > lastCovered) {
+                    ASSERT_EQ(s.p(i).depth, 0.0f) << "point " << i;
+                } else {
+                    ASSERT_NEAR(s.p(i).depth, scale * step * (i + 1) + w, 2e-6 * (scale * step * n + w)) << "point " << i;
+                }
+            }
+            EXPECT_EQ(s.session.data.visibleCount, n - static_cast<int>(hidden.size()));
+            EXPECT_EQ(s.session.data.nonFiniteCount, 0);
+        }
     }
 }
