@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/CMainFrame.h"
@@ -66,9 +67,12 @@ struct Fixture {
     }
 };
 
+// Made on first use, gone before the application object is.
+std::unique_ptr<Fixture> theFixture;
+
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    if (!theFixture) theFixture = std::make_unique<Fixture>();
+    return *theFixture;
 }
 
 void BM_OpenToPainted(benchmark::State& state) {
@@ -116,5 +120,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theFixture.reset();
     return 0;
 }
