@@ -264,8 +264,8 @@ void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
 
 void CMainFrame::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::ExportTable, cmd::Information, kSeparator, cmd::SaveRecipe, cmd::ApplyRecipe,
-                       kSeparator, cmd::AddReference, kSeparator, cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
+    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::ExportTable, cmd::Information, kSeparator, cmd::SaveRecipe,
+                       cmd::ApplyRecipe, kSeparator, cmd::AddReference, kSeparator, cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
     recentSeparator_ = file->addSeparator();
     for (int k = 0; k < kRecentFileCount; ++k) {
         auto* action = file->addAction(QString());
