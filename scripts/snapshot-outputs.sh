@@ -38,6 +38,7 @@ run() {  # name, then the batch tool's arguments; keeps the exit status and mess
         done
         for mode in "${modes[@]}"; do
             run "$base.$mode.tn" "$raw" -f tn -m "$mode"
+            run "$base.$mode.table.csv" "$raw" -f table -m "$mode"
             run "$base.$mode.render.log" "$raw" -m "$mode" --render "$out/$base.$mode.png"
             run "$base.$mode.grid.render.log" "$raw" -m "$mode" --gridlines --size 1200x800 \
                 --render "$out/$base.$mode.grid.png"
@@ -47,6 +48,8 @@ run() {  # name, then the batch tool's arguments; keeps the exit status and mess
     run algaas-split.json algaas-on-gaas-v3-eac.raw -f json \
         --region end=31 --region mat1=GaAs,mat2=GaAs,x=0
     run algaas-split.tn algaas-on-gaas-v3-eac.raw -f tn -m log-n-regions \
+        --region end=31,model=parallel --region mat1=GaAs,mat2=GaAs,x=0,eac=off --hide 5 --hide 40
+    run algaas-split.table.csv algaas-on-gaas-v3-eac.raw -f table -m vm-im \
         --region end=31,model=parallel --region mat1=GaAs,mat2=GaAs,x=0,eac=off --hide 5 --hide 40
     run gaas-v4-forced.json gaas-p-on-n-v4.raw -f json --force-depth 2.5 --resistance 10
     run bad-ini.json gaas-n-v2.raw -f json --ini /nonexistent.ini

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -36,6 +38,8 @@
 #include "app/Resources.h"
 #include "app/UserSettings.h"
 #include "data/Messages.h"
+#include "data/PointTable.h"
+#include "data/Recipe.h"
 #include "data/ResultWriter.h"
 #include "graph/PointStyle.h"
 #include "platform/PagePrint.h"
@@ -260,8 +264,8 @@ void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
 
 void CMainFrame::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::Information, kSeparator, cmd::SaveRecipe, cmd::ApplyRecipe,
-                       kSeparator, cmd::AddReference, kSeparator, cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
+    addCommands(file, {cmd::FileOpen, cmd::SaveAs, cmd::ExportTable, cmd::Information, kSeparator, cmd::SaveRecipe,
+                       cmd::ApplyRecipe, kSeparator, cmd::AddReference, kSeparator, cmd::PageSetup, cmd::PrintGraph, cmd::ExportGraph});
     recentSeparator_ = file->addSeparator();
     for (int k = 0; k < kRecentFileCount; ++k) {
         auto* action = file->addAction(QString());
@@ -398,18 +402,47 @@ void CMainFrame::saveResult() {
     QFileDialog dialog(this, QStringLiteral("Save As"), startIn());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog, which has room for the check box below.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(filters);
+    auto* besideBox = new QCheckBox(QStringLiteral("Save the recipe beside the result (NAME.recipe.json)"), &dialog);
+    besideBox->setObjectName(QStringLiteral("saveRecipeBeside"));
+    besideBox->setChecked(userSettings()->value(settingsKey::kSaveRecipeBeside, true).toBool());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(besideBox, grid->rowCount(), 0, 1, grid->columnCount());
     if (session_.rawFile.isOpen()) dialog.selectFile(displayText(session_.rawFile.header.fileName));
     if (runDialog(dialog) != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return;
     useFolderOf(files.first());
+    const bool beside = besideBox->isChecked();
+    userSettings()->setValue(settingsKey::kSaveRecipeBeside, beside);
     const ResultKind kind = logN && filters.indexOf(dialog.selectedNameFilter()) == 1 ? ResultKind::Csv : ResultKind::Tn;
     const std::string path = resultFileName(localPath(files.first()), kind, mode);
     const GraphView& view = graph_->view();
     const ScaleLine scale{view.depthAxis.min, view.depthAxis.max, view.concentrationAxis.minExponent,
                           view.concentrationAxis.maxExponent};
-    saveResultFile(path, kind, mode, session_.rawFile, session_.state, session_.data, scale, session_.sink());
+    if (!saveResultFile(path, kind, mode, session_.rawFile, session_.state, session_.data, scale, session_.sink()))
+        return;
+    if (beside) writeRecipe(recipePathBeside(path));
+}
+
+void CMainFrame::exportTable() {
+    QFileDialog dialog(this, QStringLiteral("Export Table"), startIn());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Full-precision table (*.csv)"), QStringLiteral("All Files (*)")});
+    if (session_.rawFile.isOpen())
+        dialog.selectFile(QFileInfo(displayText(session_.rawFile.header.fileName)).completeBaseName() +
+                          QStringLiteral(".table.csv"));
+    if (runDialog(dialog) != QDialog::Accepted) return;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return;
+    useFolderOf(files.first());
+    // A name typed without an extension gets the table's.
+    const QString chosen = files.first();
+    const std::string path = localPath(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".csv") : chosen);
+    savePointTable(path, graph_->view().plotMode, session_.state.regions, session_.data, session_.sink());
 }
 
 void CMainFrame::showInformation() {
@@ -576,10 +609,13 @@ void CMainFrame::saveRecipe() {
     dialog.setFileMode(QFileDialog::AnyFile);
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     useFolderOf(dialog.selectedFiles().first());
+    writeRecipe(recipePath(dialog.selectedFiles().first()));
+}
+
+bool CMainFrame::writeRecipe(const std::string& path) {
     Recipe recipe = recipeOfSession(session_);
     for (const GraphComment& c : graph_->view().comments) recipe.comments.push_back({c.text, c.x, c.y});
-    writeFileReplacing(recipePath(dialog.selectedFiles().first()),
-                       [&](std::ostream& out) { out << recipeJson(recipe); }, session_.sink());
+    return writeFileReplacing(path, [&](std::ostream& out) { out << recipeJson(recipe); }, session_.sink());
 }
 
 void CMainFrame::applyRecipe() {

@@ -58,7 +58,10 @@ public:
 
     // Handlers of the frame's commands.
     void fileOpen();
+    // Save As; with its check box on (remembered), the recipe beside the result too.
     void saveResult();
+    // Every point at full precision, with the current mode's measured values.
+    void exportTable();
     // The regions, global parameters, hidden points and comments as a recipe file.
     void saveRecipe();
     // A recipe file applied to the open file, recomputed as Reprocess does.
@@ -134,6 +137,8 @@ private:
     void setRecentFiles(QStringList files);
     void updateRecentFiles();
     void refreshSummary();
+    // The session and the graph's comments as a recipe, written to path.
+    bool writeRecipe(const std::string& path);
 
     CReprocessApp& app_;
     ProfileSession& session_;

@@ -43,6 +43,7 @@ const Command kCommands[] = {
     // File
     {cmd::FileOpen, "&Open...\tCtrl+O", always, [](CMainFrame& f) { f.fileOpen(); }},
     {cmd::SaveAs, "Save &As...\tCtrl+S", regions, [](CMainFrame& f) { f.saveResult(); }},
+    {cmd::ExportTable, "Export &Table...", regions, [](CMainFrame& f) { f.exportTable(); }},
     {cmd::SaveRecipe, "Save Recipe...", regions, [](CMainFrame& f) { f.saveRecipe(); }},
     {cmd::ApplyRecipe, "Apply Recipe...", regions, [](CMainFrame& f) { f.applyRecipe(); }},
     {cmd::Information, "&Information\ti", streamOpen, [](CMainFrame& f) { f.showInformation(); }},

@@ -21,6 +21,7 @@ constexpr int Information = 32773;
 constexpr int PageSetup = 32775;
 constexpr int PrintGraph = 32774;
 constexpr int ExportGraph = 32802;  // the printed page to PDF or SVG, the picture to PNG
+constexpr int ExportTable = 32830;  // every point at full precision
 constexpr int AddReference = 32820;
 constexpr int ShowReferences = 32821;
 constexpr int RemoveReferences = 32822;

@@ -17,6 +17,8 @@ namespace settingsKey {
 inline const QString kRecentFiles = QStringLiteral("recentFiles");
 inline const QString kLastFolder = QStringLiteral("lastFolder");
 inline const QString kGeometry = QStringLiteral("window/geometry");
+// Save As also writes NAME.recipe.json beside the result; on unless turned off.
+inline const QString kSaveRecipeBeside = QStringLiteral("saveRecipeBeside");
 } // namespace settingsKey
 
 // File > recent files keeps this many.

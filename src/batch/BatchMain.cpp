@@ -17,6 +17,7 @@
 #include "data/FileWriter.h"
 #include "data/Messages.h"
 #include "data/NumberFormat.h"
+#include "data/PointTable.h"
 #include "data/ResultWriter.h"
 #include "processing/AutoScale.h"
 #include "processing/ProfileSession.h"
@@ -183,6 +184,26 @@ int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& v
     return 0;
 }
 
+// The recipe of what the run did to the file: -f recipe writes it, --save-recipe
+// writes it beside the result.
+Recipe recipeOfRun(const ProfileSession& session, const std::optional<Recipe>& recipe) {
+    Recipe produced = recipeOfSession(session);
+    // No graph here: the comments a recipe brought pass through unchanged.
+    if (recipe) produced.comments = recipe->comments;
+    return produced;
+}
+
+// With --save-recipe, the recipe beside the result just written. Returns the exit status.
+int saveRecipeBeside(const BatchOptions& o, const ProfileSession& session, const std::optional<Recipe>& recipe,
+                     MessageSink& sink) {
+    if (!o.saveRecipe) return 0;
+    const std::string& result = o.renderPath.empty() ? o.output : o.renderPath;
+    const std::string json = recipeJson(recipeOfRun(session, recipe));
+    return writeOutput(recipePathBeside(result, resultExtension(o)), [&](std::ostream& out) { out << json; }, sink)
+               ? 0
+               : 1;
+}
+
 // The graph as the window shows it, or with --page the printed page under title.
 // references: drawn behind the profile, also on the empty graph.
 int renderGraph(const BatchOptions& o, ProfileSession* session, const std::string& title,
@@ -235,7 +256,11 @@ int runOneFile(const BatchOptions& o, StderrSink& sink, std::ostream& errors, Pr
     // Said once, about the profile as it is written.
     if (const std::string warning = session.nonFiniteWarning(); !warning.empty())
         report(sink, Msg::PointsNotFinite, warning);
-    if (!o.renderPath.empty()) return renderGraph(o, &session, view.title, session.references, errors);
+    if (!o.renderPath.empty()) {
+        if (const int status = renderGraph(o, &session, view.title, session.references, errors); status != 0)
+            return status;
+        return saveRecipeBeside(o, session, recipe, sink);
+    }
 
     std::function<void(std::ostream&)> write;
     switch (o.format) {
@@ -258,12 +283,12 @@ int runOneFile(const BatchOptions& o, StderrSink& sink, std::ostream& errors, Pr
         write = [&](std::ostream& out) { out << cp1252ToTerminal(session.regionTableText); };
         break;
     case OutputFormat::Recipe:
-        write = [&](std::ostream& out) {
-            Recipe produced = recipeOfSession(session);
-            // No graph here: the comments a recipe brought pass through unchanged.
-            if (recipe) produced.comments = recipe->comments;
-            out << recipeJson(produced);
-        };
+        write = [&](std::ostream& out) { out << recipeJson(recipeOfRun(session, recipe)); };
+        break;
+    case OutputFormat::Table:
+        // The measured values of a mode are read from the records only when it is chosen.
+        if (!isLogNMode(o.mode)) session.rawFile.fillPlotValues(o.mode, session.data);
+        write = [&](std::ostream& out) { writePointTable(out, o.mode, session.state.regions, session.data); };
         break;
     case OutputFormat::Summary:
         // A campaign collects the files' figures into one table of its own.
@@ -278,7 +303,8 @@ int runOneFile(const BatchOptions& o, StderrSink& sink, std::ostream& errors, Pr
         };
         break;
     }
-    return writeOutput(o.output, write, sink) ? 0 : 1;
+    if (!writeOutput(o.output, write, sink)) return 1;
+    return saveRecipeBeside(o, session, recipe, sink);
 }
 
 } // namespace

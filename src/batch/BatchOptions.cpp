@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "data/FileWriter.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,7 +25,7 @@ struct Choice {
 constexpr Choice<OutputFormat> kFormats[] = {
     {"csv", OutputFormat::Csv},   {"tn", OutputFormat::Tn},           {"json", OutputFormat::Json},
     {"info", OutputFormat::Info}, {"regions", OutputFormat::Regions}, {"recipe", OutputFormat::Recipe},
-    {"summary", OutputFormat::Summary},
+    {"summary", OutputFormat::Summary}, {"table", OutputFormat::Table},
 };
 constexpr Choice<SummaryFormat> kSummaryFormats[] = {{"csv", SummaryFormat::Csv}, {"json", SummaryFormat::Json}};
 constexpr int kMaxJobs = 1024;
@@ -231,7 +233,7 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
         o.jobs = n;
         return {};
     });
-    value("-f,--format", "FMT", joined(choiceNames(kFormats), " | ", choiceName(kFormats, defaults.format)),
+    value("-f,--format", "FMT", wrapped(joined(choiceNames(kFormats), " | ", choiceName(kFormats, defaults.format))),
           [&o](const std::string& v) -> std::string {
               auto format = choiceFor(kFormats, v);
               if (!format) return "unknown format '" + v + "' (" + joined(choiceNames(kFormats), ", ") + ")";
@@ -249,7 +251,7 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
               return {};
           });
     value("-m,--mode", "MODE",
-          wrapped("plot mode of a tn file: " + joined(modeNames(), ", ", plotModeInfo(defaults.mode).optionName)),
+          wrapped("plot mode of a tn file or a table: " + joined(modeNames(), ", ", plotModeInfo(defaults.mode).optionName)),
           [&o](const std::string& v) -> std::string {
               auto mode = plotModeFromOptionName(v);
               if (!mode) return "unknown plot mode '" + v + "' (" + joined(modeNames(), ", ") + ")";
@@ -291,6 +293,9 @@ void declareOptions(CLI::App& app, BatchOptions& o) {
               o.hide.push_back(n);
               return {};
           });
+    app.add_flag("--save-recipe", o.saveRecipe,
+                 "write the recipe of each result beside it: OUT.recipe.json\n"
+                 "beside -o OUT.ext, NAME.recipe.json in --output-dir");
     value("--render", "PATH",
           "draw the graph to PATH (.png, .svg or .pdf); with many inputs\nonly its extension counts: --render .png",
           text(o.renderPath));
@@ -443,6 +448,24 @@ bool parseBatchOptions(int argc, char** argv, BatchOptions& o, std::string& erro
     if (!o.outputDir.empty() && !o.output.empty()) {
         error = "give either -o PATH or --output-dir DIR";
         return false;
+    }
+    if (o.saveRecipe) {
+        if (o.format == OutputFormat::Recipe && o.renderPath.empty()) {
+            error = "--save-recipe writes a recipe beside a result; -f recipe is the recipe itself";
+            return false;
+        }
+        if (o.format == OutputFormat::Summary && o.renderPath.empty()) {
+            error = "--save-recipe needs one result per input, not the -f summary table";
+            return false;
+        }
+        if (o.inputs.empty()) {
+            error = "--save-recipe needs an INPUT.raw";
+            return false;
+        }
+        if (o.outputDir.empty() && o.renderPath.empty() && (o.output.empty() || o.output == kStandardOutputPath)) {
+            error = "--save-recipe writes beside a result file: give -o PATH or --output-dir DIR, not standard output";
+            return false;
+        }
     }
     return true;
 }

@@ -11,7 +11,7 @@
 
 namespace tarvonel {
 
-enum class OutputFormat { Csv, Tn, Json, Info, Regions, Recipe, Summary };
+enum class OutputFormat { Csv, Tn, Json, Info, Regions, Recipe, Summary, Table };
 enum class SummaryFormat { Csv, Json };
 
 // One --region: keys that were given; the others keep the header region's values.
@@ -38,6 +38,7 @@ struct BatchOptions {
     std::optional<double> forceDepth;
     std::optional<double> resistance;
     std::vector<int> hide;
+    bool saveRecipe = false;  // the recipe of each result beside it, NAME.recipe.json
     // Drawing the graph (only when built with the renderer).
     std::string renderPath;
     int renderWidth = 800;

@@ -18,6 +18,7 @@
 
 #include "data/FileWriter.h"
 #include "data/NumberFormat.h"
+#include "data/Recipe.h"
 #include "data/ResultWriter.h"
 
 #ifdef TARVONEL_HAVE_RENDER
@@ -41,7 +42,8 @@ bool isFolder(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-// The extension of each result file, with its dot; empty for the one summary table.
+} // namespace
+
 std::string resultExtension(const BatchOptions& o) {
     if (!o.renderPath.empty()) {
         // "--render .png" (a name of its own for the path library), "--render png" or any x.png.
@@ -57,9 +59,12 @@ std::string resultExtension(const BatchOptions& o) {
     case OutputFormat::Regions: return ".regions.txt";
     case OutputFormat::Recipe: return ".recipe.json";
     case OutputFormat::Summary: return {};
+    case OutputFormat::Table: return ".table.csv";
     }
     return {};
 }
+
+namespace {
 
 // The files of one folder INPUT, relative to it, sorted by name.
 std::vector<fs::path> folderFiles(const fs::path& folder, bool recursive) {
@@ -103,7 +108,7 @@ struct FileResult {
 } // namespace
 
 std::vector<CampaignFile> campaignFiles(const std::vector<std::string>& inputs, bool recursive,
-                                        const std::string& extension) {
+                                        const std::string& extension, const std::string& companion) {
     std::vector<CampaignFile> files;
     std::set<std::string> taken;
     auto add = [&](const std::string& path, const fs::path& relative) {
@@ -111,10 +116,17 @@ std::vector<CampaignFile> campaignFiles(const std::vector<std::string>& inputs, 
         if (!extension.empty()) {
             const fs::path folder = relative.parent_path();
             const std::string stem = relative.stem().string();
-            std::string name = (folder / (stem + extension)).generic_string();
-            for (int n = 2; !taken.insert(name).second; ++n)
-                name = (folder / (stem + "-" + std::to_string(n) + extension)).generic_string();
-            f.output = name;
+            // The first of stem, stem-2, stem-3, ... whose result (and companion) is free.
+            for (int n = 1;; ++n) {
+                const std::string base = n == 1 ? stem : stem + "-" + std::to_string(n);
+                const std::string name = (folder / (base + extension)).generic_string();
+                const std::string beside = companion.empty() ? std::string() : (folder / (base + companion)).generic_string();
+                if (taken.count(name) || (!beside.empty() && taken.count(beside))) continue;
+                taken.insert(name);
+                if (!beside.empty()) taken.insert(beside);
+                f.output = name;
+                break;
+            }
         }
         files.push_back(f);
     };
@@ -139,7 +151,8 @@ int runCampaign(const BatchOptions& o) {
         std::cerr << "tarvonel-batch: a folder of inputs needs --output-dir DIR\n";
         return 2;
     }
-    const std::vector<CampaignFile> files = campaignFiles(o.inputs, o.recursive, summaryRun ? "" : resultExtension(o));
+    const std::vector<CampaignFile> files = campaignFiles(o.inputs, o.recursive, summaryRun ? "" : resultExtension(o),
+                                                          o.saveRecipe ? kRecipeExtension : "");
     if (files.empty()) {
         std::cerr << "tarvonel-batch: no .raw files in the folders given\n";
         return 1;

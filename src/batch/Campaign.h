@@ -16,6 +16,10 @@ namespace tarvonel {
 // the file's figures there instead of writing them. Returns the exit status.
 int runFile(const BatchOptions& o, std::ostream& errors, ProfileSummary* summary);
 
+// The extension of each result file, with its dot ("--render .png" gives ".png");
+// empty for the one summary table.
+std::string resultExtension(const BatchOptions& o);
+
 // More than one input, a folder among them, or --output-dir.
 bool isCampaign(const BatchOptions& o);
 int runCampaign(const BatchOptions& o);
@@ -29,8 +33,10 @@ struct CampaignFile {
 // The .raw files of the inputs in order: a folder stands for its .raw files sorted by
 // name (with recursive, its subfolders' too, depth first in name order); their results
 // mirror the folder's layout. A result name already taken by an earlier input gets
-// "-2", "-3", ... before its extension. Empty extension: no result files.
+// "-2", "-3", ... before its extension. Empty extension: no result files. companion,
+// when given, is a second file beside each result (".recipe.json"): its name is kept
+// free of every other input's result and companion as well.
 std::vector<CampaignFile> campaignFiles(const std::vector<std::string>& inputs, bool recursive,
-                                        const std::string& extension);
+                                        const std::string& extension, const std::string& companion = {});
 
 } // namespace tarvonel

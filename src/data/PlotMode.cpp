@@ -77,13 +77,19 @@ constexpr PlotValueRule kNone{nullptr, nullptr, nullptr};
 // value, as the menu resources always had it.
 constexpr PlotModeInfo kPlotModes[] = {
     // mode                  option           menu text         cmd  tag        n  logN   v4
-    {PlotMode::LogNPoints, "log-n-points", "log-N points", 991, "ETCH", 1, true, false, kNone},
-    {PlotMode::LogNRegions, "log-n-regions", "log-N regions", 992, "ETCH", 1, true, false, kNone},
-    {PlotMode::IEtch, "i-etch", "I-etch", 993, "Ietch", 1, false, false, kEtchCurrent},
-    {PlotMode::VmIm, "vm-im", "Vm + Im", 994, "I&Vmeas", 2, false, false, kMeasuring},
-    {PlotMode::YDissip, "y-dissip", "Y + Dissip", 995, "Yr&Yi", 2, false, false, kAdmittance},
-    {PlotMode::FlatBand, "flat-band", "Flat Band Pot.", 996, "FBP", 2, false, false, kFlatBand},
-    {PlotMode::RSeries, "r-series", "R-series", 997, "Rs", 1, false, true, kSeriesResistance},
+    // and below each, the table's columns of its values
+    {PlotMode::LogNPoints, "log-n-points", "log-N points", 991, "ETCH", 1, true, false, kNone, {}},
+    {PlotMode::LogNRegions, "log-n-regions", "log-N regions", 992, "ETCH", 1, true, false, kNone, {}},
+    {PlotMode::IEtch, "i-etch", "I-etch", 993, "Ietch", 1, false, false, kEtchCurrent,
+     {"Ie (mA/cm2)", nullptr}},
+    {PlotMode::VmIm, "vm-im", "Vm + Im", 994, "I&Vmeas", 2, false, false, kMeasuring,
+     {"Im (mA/cm2)", "Vm (V)"}},
+    {PlotMode::YDissip, "y-dissip", "Y + Dissip", 995, "Yr&Yi", 2, false, false, kAdmittance,
+     {"Yreal (S)", "Yimag (S)"}},
+    {PlotMode::FlatBand, "flat-band", "Flat Band Pot.", 996, "FBP", 2, false, false, kFlatBand,
+     {"FBP (V)", nullptr}},
+    {PlotMode::RSeries, "r-series", "R-series", 997, "Rs", 1, false, true, kSeriesResistance,
+     {"Rs (ohm)", nullptr}},
 };
 
 constexpr std::size_t kModeCount = sizeof kPlotModes / sizeof kPlotModes[0];

@@ -44,6 +44,9 @@ struct PlotModeInfo {
     bool logN;               // shows the profile (N over depth) rather than record values
     bool needsVersion4;      // only version-4 records carry its values
     PlotValueRule values;    // unused by the log-N modes
+    // The columns of plotValue1 and plotValue2 in the full-precision table, with their
+    // units; null where the mode has no such measured value (the log-N modes show N).
+    const char* tableColumns[2];
 };
 
 std::span<const PlotModeInfo> plotModes();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -251,6 +252,29 @@ bool parseRecipe(std::string_view text, Recipe& recipe, std::string& error) {
     }
     recipe = std::move(read);
     return true;
+}
+
+std::string recipePathBeside(const std::string& resultPath, std::string_view resultExtension) {
+    const std::size_t slash = resultPath.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t cut = resultPath.size();
+    auto endsWith = [&](std::string_view ext) {
+        if (ext.empty() || resultPath.size() - nameStart <= ext.size()) return false;
+        for (std::size_t i = 0; i < ext.size(); ++i) {
+            const auto a = static_cast<unsigned char>(resultPath[resultPath.size() - ext.size() + i]);
+            const auto b = static_cast<unsigned char>(ext[i]);
+            if (std::tolower(a) != std::tolower(b)) return false;
+        }
+        return true;
+    };
+    if (endsWith(resultExtension)) {
+        cut = resultPath.size() - resultExtension.size();
+    } else {
+        // A leading dot names a hidden file rather than starting an extension.
+        const std::size_t dot = resultPath.find_last_of('.');
+        if (dot != std::string::npos && dot > nameStart) cut = dot;
+    }
+    return resultPath.substr(0, cut) + kRecipeExtension;
 }
 
 } // namespace tarvonel

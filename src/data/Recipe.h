@@ -50,6 +50,13 @@ std::string recipeJson(const Recipe& recipe);
 // ("regions[2].wet: negative area -0.1"). recipe is written only on success.
 bool parseRecipe(std::string_view text, Recipe& recipe, std::string& error);
 
+// Where the recipe of a result is kept beside it: the result's path without its
+// extension, then ".recipe.json" (out.tn -> out.recipe.json). resultExtension, when
+// the path ends in it, is the part taken off (".table.csv"); otherwise the last
+// extension of the file name is, if it has one.
+inline constexpr const char* kRecipeExtension = ".recipe.json";
+std::string recipePathBeside(const std::string& resultPath, std::string_view resultExtension = {});
+
 // Region k of the table as a recipe keeps it, and back (the material quantities are
 // left to the material table).
 RecipeRegion recipeRegionOf(const Region& region);

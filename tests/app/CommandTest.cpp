@@ -49,6 +49,7 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
     const Row rows[] = {
         {cmd::FileOpen, {true, true, true, true}},
         {cmd::SaveAs, {false, true, true, false}},
+        {cmd::ExportTable, {false, true, true, false}},
         {cmd::Information, {false, true, true, false}},
         {cmd::PageSetup, {true, true, true, true}},
         {cmd::PrintGraph, {true, true, true, true}},
@@ -112,6 +113,7 @@ TEST(Commands, MenuTextsCarryTheirMnemonics) {
     const std::pair<int, const char*> texts[] = {
         {cmd::FileOpen, "&Open...\tCtrl+O"}, {cmd::SaveAs, "Save &As...\tCtrl+S"},   {cmd::Information, "&Information\ti"},
         {cmd::PageSetup, "Page &Setup..."}, {cmd::PrintGraph, "Print &Graph"}, {cmd::ExportGraph, "Export Graph..."},
+        {cmd::ExportTable, "Export &Table..."},
         {cmd::AddReference, "Add &Reference Profile..."}, {cmd::ShowReferences, "Show References"},
         {modeCommand(PlotMode::VmIm), "Vm + Im"},
         {modeCommand(PlotMode::FlatBand), "Flat Band Pot."},            {cmd::PointStyle, "Point..."},  {cmd::Global, "Global"},

@@ -99,7 +99,7 @@ TEST(DesktopSettings, FileDialogsStartInTheFolderUsedLastAlsoInTheNextRun) {
             return d.result();
         });
         ASSERT_TRUE(std::filesystem::exists(folder + "/r1.json"));
-        for (int command : {cmd::FileOpen, cmd::SaveAs, cmd::ExportGraph, cmd::SaveRecipe, cmd::ApplyRecipe, cmd::AddReference}) {
+        for (int command : {cmd::FileOpen, cmd::SaveAs, cmd::ExportGraph, cmd::ExportTable, cmd::SaveRecipe, cmd::ApplyRecipe, cmd::AddReference}) {
             SCOPED_TRACE(command);
             EXPECT_EQ(startFolderOf(w, command).toStdString(), folder);
         }

@@ -138,8 +138,8 @@ TEST(EventStorm, TheWindowHoldsTogetherUnderRandomUse) {
 
     // The commands of the menus and keys, but Print Graph, which would reach a real queue.
     std::vector<int> commands;
-    for (int id : {cmd::SaveAs, cmd::Information, cmd::PageSetup, cmd::ExportGraph, cmd::SetScale, cmd::AutoScale,
-                   cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard, cmd::Gridlines, cmd::PointStyle, cmd::Font,
+    for (int id : {cmd::SaveAs, cmd::Information, cmd::PageSetup, cmd::ExportGraph, cmd::ExportTable, cmd::SetScale,
+                   cmd::AutoScale, cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard, cmd::Gridlines, cmd::PointStyle, cmd::Font,
                    cmd::Reprocess, cmd::Reset, cmd::Global, cmd::Version, cmd::Instructions, cmd::PreviousPoint,
                    cmd::NextPoint})
         commands.push_back(id);

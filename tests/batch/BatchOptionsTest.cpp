@@ -48,6 +48,7 @@ std::string describe(const BatchOptions& o) {
       << " mode=" << static_cast<int>(o.mode) << " ini=" << o.iniPath << " recipe=" << o.recipePath << " regions=" << o.regions.size()
       << " forceDepth=" << shown(o.forceDepth) << " resistance=" << shown(o.resistance) << " hide=";
     for (int n : o.hide) s << n << ',';
+    s << " saveRecipe=" << o.saveRecipe;
     s << " render=" << o.renderPath << ' ' << o.renderWidth << 'x' << o.renderHeight << " gridlines=" << o.gridlines << " fit=" << o.fit
       << " page=" << o.page << " references=";
     for (const std::string& r : o.references) s << r << ',';
@@ -80,7 +81,15 @@ TEST(BatchOptions, EachOptionSetsItsOwnField) {
         {{"--format=info", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.format = OutputFormat::Info; }},
         {{"-f", "regions", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.format = OutputFormat::Regions; }},
         {{"-f", "recipe", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.format = OutputFormat::Recipe; }},
+        {{"-f", "table", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.format = OutputFormat::Table; }},
         {{"--recipe", "r.json", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.recipePath = "r.json"; }},
+        // A recipe beside a result file, a campaign's results or a drawing.
+        {{"--save-recipe", "-o", "out.tn", "-f", "tn", "in.raw"},
+         [](BatchOptions& e) { e.input = "in.raw"; e.output = "out.tn"; e.format = OutputFormat::Tn; e.saveRecipe = true; }},
+        {{"-f", "table", "--output-dir", "d", "--save-recipe", "a.raw", "b.raw"},
+         [](BatchOptions& e) { e.inputs = {"a.raw", "b.raw"}; e.outputDir = "d"; e.format = OutputFormat::Table; e.saveRecipe = true; }},
+        {{"--render", "g.png", "--save-recipe", "in.raw"},
+         [](BatchOptions& e) { e.input = "in.raw"; e.renderPath = "g.png"; e.saveRecipe = true; }},
         {{"-f", "tn", "-f", "csv", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; }},  // the last one counts
         {{"-m", "i-etch", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.mode = PlotMode::IEtch; }},
         {{"--mode=r-series", "in.raw"}, [](BatchOptions& e) { e.input = "in.raw"; e.mode = PlotMode::RSeries; }},
@@ -274,6 +283,11 @@ TEST(BatchOptions, RefusalsNameTheOptionAndTheValue) {
         {{"-o", "x.csv", "a.raw", "b.raw"}, {"-o", "--output-dir"}},
         {{"-o", "x.csv", "--output-dir", "d", "a.raw"}, {"either -o", "--output-dir"}},
         {{"-f", "summary", "--output-dir", "d", "a.raw", "b.raw"}, {"summary", "-o PATH"}},
+        {{"--save-recipe", "in.raw"}, {"--save-recipe", "-o PATH", "--output-dir"}},
+        {{"--save-recipe", "-o", "-", "in.raw"}, {"--save-recipe", "standard output"}},
+        {{"--save-recipe", "-o", "r.json", "-f", "recipe", "in.raw"}, {"--save-recipe", "-f recipe"}},
+        {{"--save-recipe", "-o", "s.csv", "-f", "summary", "in.raw"}, {"--save-recipe", "summary"}},
+        {{"--save-recipe", "--render", "g.png"}, {"--save-recipe", "INPUT"}},
         {{"--jobs", "0", "in.raw"}, {"--jobs", "'0'"}},
         {{"--jobs", "two", "in.raw"}, {"--jobs", "'two'"}},
         {{"--jobs", "1025", "in.raw"}, {"--jobs", "'1025'"}},
@@ -297,12 +311,17 @@ TEST(BatchOptions, RefusalsNameTheOptionAndTheValue) {
 TEST(BatchOptions, UsageListsTheNamesTheParserTakes) {
     const std::string usage = batchUsage();
     EXPECT_EQ(usage.rfind("Usage: tarvonel-batch [OPTIONS] INPUT...\n", 0), 0u) << usage;
-    EXPECT_NE(usage.find("csv (default) | tn | json | info | regions | recipe | summary"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("csv (default) | tn | json | info | regions | recipe | summary |"), std::string::npos) << usage;
+    // Every format in the help of -f, however its lines are broken.
+    const std::size_t formatHelp = usage.find("-f, --format FMT");
+    const std::string formats = usage.substr(formatHelp, usage.find("--summary-format", formatHelp) - formatHelp);
+    for (const char* format : {"csv", "tn", "json", "info", "regions", "recipe", "summary", "table"})
+        EXPECT_NE(formats.find(std::string(" ") + format), std::string::npos) << format;
     EXPECT_NE(usage.find(std::string(plotModeInfo(BatchOptions().mode).optionName) + " (default)"), std::string::npos) << usage;
     for (PlotMode mode : allModes()) EXPECT_NE(usage.find(plotModeInfo(mode).optionName), std::string::npos) << plotModeInfo(mode).optionName;
     for (const char* option : {"-o, --output PATH", "-f, --format FMT", "-m, --mode MODE", "--ini PATH", "--recipe PATH", "--region SPEC",
                                "--force-depth UM", "--resistance OHMS", "--hide N", "--render PATH", "--size WxH",
                                "--gridlines", "--fit", "--page", "--output-dir DIR", "--recursive", "--jobs N",
-                               "--summary-format FMT", "-h, --help", "--version", "Exit status:"})
+                               "--summary-format FMT", "--save-recipe", "-h, --help", "--version", "Exit status:"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <limits>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -456,8 +458,8 @@ TEST(BatchTool, CampaignWritesWhatSingleRunsWriteInInputOrder) {
     };
     const std::string expectedErr = c.path("a/bad.raw") + ": Wrong filetype: NOTARAW!\n" + c.path("b/zbad.raw") +
                                     ": File Error: Can't read header ident.\n";
-    for (const char* format : {"tn", "csv", "json", "info"}) {
-        const std::string ext = std::string(".") + (std::string(format) == "info" ? "info.txt" : format);
+    for (const auto& [format, ext] : {std::pair<std::string, std::string>{"tn", ".tn"}, {"csv", ".csv"}, {"json", ".json"},
+                                      {"info", ".info.txt"}, {"table", ".table.csv"}}) {
         std::string firstErr;
         for (int jobs : {1, 3}) {
             SCOPED_TRACE(std::string(format) + " jobs " + std::to_string(jobs));
@@ -780,3 +782,142 @@ TEST(BatchTool, DrawingModuleIsLoadedOnlyToDraw) {
     EXPECT_FALSE(std::filesystem::exists(dir / "b.png"));
 }
 #endif
+
+namespace {
+
+// The fields of one CR LF line of a comma-separated table.
+std::vector<std::vector<std::string>> tableRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r');
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The text after "key": up to the next ',' or '}' from at.
+std::string jsonValue(const std::string& json, const std::string& key, std::size_t& at) {
+    at = json.find("\"" + key + "\":", at);
+    if (at == std::string::npos) return {};
+    at += key.size() + 3;
+    return json.substr(at, json.find_first_of(",}", at) - at);
+}
+
+} // namespace
+
+TEST(BatchTool, TableHasEveryPointAsTheProfileHoldsIt) {
+    const std::string ini = iniPath();
+    const std::string raw = writeTemp("table.raw", v4File(30, v4Header("GaAs", 0, 0.2, 0.15)));
+    const std::string options = " --region end=12,mat1=AlAs,x=0.35 --region model=series --hide 5 --hide 20 ";
+    BatchRun table = runBatch("--ini " + ini + options + "-f table " + raw);
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.err, "");
+    const auto rows = tableRows(table.out);
+    ASSERT_EQ(rows.size(), 31u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"point", "region", "depth (um)", "N (cm-3)", "hidden"}));
+    // The JSON writes the same floats in their shortest exact form, hidden points and all.
+    BatchRun json = runBatch("--ini " + ini + options + "-f json " + raw);
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::size_t at = json.out.find("\"points\"");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE("point " + std::to_string(i));
+        ASSERT_EQ(rows[i].size(), 5u);
+        EXPECT_EQ(rows[i][0], std::to_string(i));
+        EXPECT_EQ(rows[i][1], i <= 12 ? "1" : "2");
+        EXPECT_EQ(rows[i][2], jsonValue(json.out, "depth", at));
+        EXPECT_EQ(rows[i][3], jsonValue(json.out, "concentration", at));
+        EXPECT_EQ(rows[i][4], jsonValue(json.out, "hidden", at) == "true" ? "1" : "0");
+        EXPECT_EQ(rows[i][4], i == 5 || i == 20 ? "1" : "0");
+    }
+    // -m adds the mode's measured values; -o writes what standard output gets.
+    const std::string path = (tempDir() / "table-rs.table.csv").string();
+    ASSERT_EQ(runBatch("--ini " + ini + " -f table -m r-series -o " + path + " " + raw).status, 0);
+    const std::string rs = slurp(path);
+    EXPECT_EQ(rs, runBatch("--ini " + ini + " -f table -m r-series " + raw).out);
+    const auto rsRows = tableRows(rs);
+    ASSERT_EQ(rsRows.size(), 31u);
+    EXPECT_EQ(rsRows[0].back(), "Rs (ohm)");
+    for (std::size_t i = 1; i < rsRows.size(); ++i) EXPECT_EQ(rsRows[i].back(), "0") << i;  // v4Point leaves Rs at 0
+}
+
+TEST(BatchTool, SaveRecipeWritesBesideTheResultWhatRepeatsIt) {
+    const std::string ini = iniPath();
+    const auto dir = tempDir() / "beside";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string raw = writeTemp("beside.raw", v4File(40, v4Header("GaAs", 0, 0.2, 0.15)));
+    const std::string options =
+        " --region end=10,mat1=AlAs,x=0.35 --region model=series,eac=on,wet=0.21 --hide 7 --force-depth 3.5 ";
+    const BatchRun recipe = runBatch("--ini " + ini + options + "-f recipe " + raw);
+    ASSERT_EQ(recipe.status, 0) << recipe.err;
+
+    struct Case {
+        const char* format;
+        std::string output;  // the result under dir
+        std::string beside;  // its recipe under dir
+    };
+    const Case cases[] = {
+        {"tn", "r.tn", "r.recipe.json"},
+        {"json", "r.json", "r.recipe.json"},
+        {"table", "r.table.csv", "r.recipe.json"},
+        {"csv", "noext", "noext.recipe.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::filesystem::remove(dir / c.beside);
+        const std::string out = (dir / c.output).string();
+        BatchRun written = runBatch("--ini " + ini + options + "-f " + c.format + " --save-recipe -o " + out + " " + raw);
+        ASSERT_EQ(written.status, 0) << written.err;
+        const std::string saved = (dir / c.beside).string();
+        // The recipe -f recipe writes, and applied to the raw file it gives the same result.
+        EXPECT_EQ(slurp(saved), recipe.out);
+        const std::string again = (dir / ("again-" + c.output)).string();
+        ASSERT_EQ(runBatch("--ini " + ini + " --recipe " + saved + " -f " + c.format + " -o " + again + " " + raw).status, 0);
+        EXPECT_EQ(slurp(again), slurp(out));
+        EXPECT_FALSE(slurp(out).empty());
+    }
+
+    // Standard output has no "beside": a usage error, and nothing is written.
+    for (const char* args : {" -f tn ", " -f tn -o - ", " -f recipe -o r2.json "}) {
+        SCOPED_TRACE(args);
+        BatchRun refused = runBatch("--ini " + ini + args + "--save-recipe " + raw);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("--save-recipe"), std::string::npos) << refused.err;
+        EXPECT_TRUE(refused.out.empty());
+    }
+}
+
+TEST(BatchTool, CampaignSavesEachRecipeBesideItsResult) {
+    const std::string ini = iniPath();
+    const auto in = tempDir() / "beside-campaign";
+    const auto out = tempDir() / "beside-campaign-out";
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(in / "sub");
+    // x.recipe.raw's own result would be named like x.raw's recipe: it moves aside.
+    const std::pair<const char*, std::string> inputs[] = {
+        {"x.raw", v4File(12)}, {"x.recipe.raw", v4File(15, v4Header("GaAs", 0, 0.2, 0.15))}, {"sub/y.raw", v4File(9)}};
+    for (const auto& [name, bytes] : inputs) std::ofstream(in / name, std::ios::binary) << bytes;
+    BatchRun run = runBatch("--ini " + ini + " --hide 3 -f json --recursive --jobs 2 --save-recipe --output-dir " +
+                            out.string() + " " + in.string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::pair<const char*, std::pair<const char*, const char*>> expected[] = {
+        {"x.raw", {"x.json", "x.recipe.json"}},
+        {"x.recipe.raw", {"x.recipe-2.json", "x.recipe-2.recipe.json"}},
+        {"sub/y.raw", {"sub/y.json", "sub/y.recipe.json"}},
+    };
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 6);
+    for (const auto& [input, names] : expected) {
+        SCOPED_TRACE(input);
+        const std::string raw = (in / input).string();
+        EXPECT_EQ(slurp((out / names.first).string()), runBatch("--ini " + ini + " --hide 3 -f json " + raw).out);
+        EXPECT_EQ(slurp((out / names.second).string()), runBatch("--ini " + ini + " --hide 3 -f recipe " + raw).out);
+    }
+}

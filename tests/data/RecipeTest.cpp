@@ -126,3 +126,31 @@ TEST(Recipe, LongCommentsAreCutAsTheGraphCutsThem) {
     ASSERT_TRUE(parseRecipe(documentWith("layer \xC2\xB5 1", std::string(40, 'c')), read, error)) << error;
     EXPECT_EQ(read.comments.at(0).text, std::string(31, 'c'));
 }
+
+TEST(Recipe, BesideAResultItTakesTheResultsNameWithoutItsExtension) {
+    struct Case {
+        const char* result;
+        const char* extension;  // the format's, or none
+        const char* recipe;
+    };
+    const Case cases[] = {
+        {"out.tn", "", "out.recipe.json"},
+        {"dir/out.csv", ".csv", "dir/out.recipe.json"},
+        {"out.table.csv", ".table.csv", "out.recipe.json"},
+        {"OUT.TABLE.CSV", ".table.csv", "OUT.recipe.json"},
+        // Another extension than the format's: only the last one goes.
+        {"out.table.csv", "", "out.table.recipe.json"},
+        {"s1-2.info.txt", ".info.txt", "s1-2.recipe.json"},
+        {"out", "", "out.recipe.json"},
+        {"a.b/out", ".tn", "a.b/out.recipe.json"},
+        // A name that is all extension, or a hidden file, keeps its name.
+        {".tn", ".tn", ".tn.recipe.json"},
+        {"dir/.profile", "", "dir/.profile.recipe.json"},
+        // A result named like a recipe is never overwritten by its recipe.
+        {"x.recipe.json", "", "x.recipe.recipe.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.result) + " / " + c.extension);
+        EXPECT_EQ(recipePathBeside(c.result, c.extension), c.recipe);
+    }
+}
