@@ -57,6 +57,11 @@ constexpr MessageInfo kMessages[] = {
     {Msg::DropNotRaw, "Drop Error", "Tarvonel accepts profiler .raw files only", I::None},
     {Msg::RecipeRefused, "Recipe Error", "%s", I::Error},
     {Msg::RecipeFitted, "Recipe", "%s", I::None},
+    {Msg::RecipeEndsKeptAsPoints, "Recipe",
+     "%s: no depth ends there exactly (the last point is hidden, or the depth steps back after it), so the "
+     "end is kept as a point number",
+     I::None},
+    {Msg::EndDepthRegionsLeftOut, "Regions", "%s", I::None},
 };
 
 constexpr bool inOrder() {

@@ -11,9 +11,9 @@ namespace {
 
 Recipe sampleRecipe() {
     Recipe r;
-    r.regions.push_back({40, Series, true, "GaAs", "AlAs", 0.3, 0.12, 0.1});
+    r.regions.push_back({40, Series, true, "GaAs", "AlAs", 0.3, 0.12, 0.1, {}});
     // Digits beyond the bar's nine characters, and Windows-1252 bytes in a name.
-    r.regions.push_back({101, ThreeTerm, false, "InP", "Ga\xB5", 0.123456789012345, 0.2, 1.0 / 3});
+    r.regions.push_back({101, ThreeTerm, false, "InP", "Ga\xB5", 0.123456789012345, 0.2, 1.0 / 3, {}});
     r.forcedDepth = 2.5;
     r.resistance = 150.9;
     r.hidden = {7, 12};

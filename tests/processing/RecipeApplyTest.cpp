@@ -37,7 +37,7 @@ struct Session {
 };
 
 RecipeRegion region(std::int32_t end, const char* mat1 = "GaAs", double wet = 0.2) {
-    return {end, Series, true, mat1, "AlAs", 0.25, wet, 0.15};
+    return {end, Series, true, mat1, "AlAs", 0.25, wet, 0.15, {}};
 }
 
 std::vector<std::int32_t> ends(const Recipe& r) {
@@ -87,7 +87,7 @@ TEST(RecipeApply, TheSessionsRecipeGivesTheSameProfileOnAnotherSession) {
     Session a;
     ASSERT_TRUE(a.open(12));
     Recipe r;
-    r.regions = {region(5), {12, ThreeTerm, false, "InP", "InP", 0, 0.3, 0.25}};
+    r.regions = {region(5), {12, ThreeTerm, false, "InP", "InP", 0, 0.3, 0.25, {}}};
     r.forcedDepth = 4.0;
     r.resistance = 80;
     r.hidden = {3, 9};
