@@ -262,13 +262,14 @@ bool parseRecipe(std::string_view text, Recipe& recipe, std::string& error) {
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         // "[json.exception.parse_error.101] parse error at line 2, column 3: ..." without
-        // the library's tag.
+        // the library's tag. A number too large for a double ("1e999") is valid JSON the
+        // library still refuses.
         std::string what = e.what();
         if (const auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)
             what.erase(0, close + 2);
-        error = "not JSON: " + what;
+        error = (dynamic_cast<const Json::parse_error*>(&e) ? "not JSON: " : "not readable: ") + what;
         return false;
     }
     Reader reader;
