@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -574,9 +576,23 @@ void CMainFrame::saveRecipe() {
     QFileDialog dialog(this, QStringLiteral("Save Recipe"), startIn(), kRecipeFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The choice of ends sits in the dialog, which the desktop's own dialog cannot hold.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* asDepths = new QCheckBox(QStringLiteral("Keep region ends as depths (the split carries over to other wafers)"),
+                                   &dialog);
+    asDepths->setObjectName(QStringLiteral("endsAsDepths"));
+    const auto settings = userSettings();
+    asDepths->setChecked(settings->value(settingsKey::kRecipeEndsAsDepths, false).toBool());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(asDepths, grid->rowCount(), 0, 1, -1);
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    settings->setValue(settingsKey::kRecipeEndsAsDepths, asDepths->isChecked());
     useFolderOf(dialog.selectedFiles().first());
     Recipe recipe = recipeOfSession(session_);
+    if (asDepths->isChecked()) {
+        useEndDepths(recipe, session_);
+        if (const std::string kept = regionsEndingAtPoints(recipe); !kept.empty())
+            report(session_.sink(), Msg::RecipeEndsKeptAsPoints, kept);
+    }
     for (const GraphComment& c : graph_->view().comments) recipe.comments.push_back({c.text, c.x, c.y});
     writeFileReplacing(recipePath(dialog.selectedFiles().first()),
                        [&](std::ostream& out) { out << recipeJson(recipe); }, session_.sink());

@@ -17,6 +17,8 @@ namespace settingsKey {
 inline const QString kRecentFiles = QStringLiteral("recentFiles");
 inline const QString kLastFolder = QStringLiteral("lastFolder");
 inline const QString kGeometry = QStringLiteral("window/geometry");
+// Save Recipe writes region ends as depths.
+inline const QString kRecipeEndsAsDepths = QStringLiteral("recipe/endsAsDepths");
 } // namespace settingsKey
 
 // File > recent files keeps this many.

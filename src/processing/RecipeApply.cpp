@@ -45,7 +45,8 @@ void useEndDepths(Recipe& recipe, ProfileSession& session) {
 
 std::string regionsEndingAtPoints(const Recipe& recipe) {
     std::vector<std::int32_t> numbers;
-    for (std::size_t k = 0; k < recipe.regions.size(); ++k)
+    // The last region ends at the last point however it is written.
+    for (std::size_t k = 0; k + 1 < recipe.regions.size(); ++k)
         if (!recipe.regions[k].endDepth) numbers.push_back(static_cast<std::int32_t>(k + 1));
     std::string out;
     for (std::size_t i = 0; i < numbers.size(); ++i)

@@ -25,7 +25,8 @@ Recipe recipeOfSession(const ProfileSession& session);
 void useEndDepths(Recipe& recipe, ProfileSession& session);
 
 // "Regions 2 and 4" of a recipe written as depths that kept their point numbers, for
-// the user; empty when every region ends at a depth.
+// the user; empty when every region but the last (which ends at the last point
+// whatever it says) ends at a depth.
 std::string regionsEndingAtPoints(const Recipe& recipe);
 
 // The end depth of every region of the recipe (nothing where it ends at a point).
