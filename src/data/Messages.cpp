@@ -58,8 +58,8 @@ constexpr MessageInfo kMessages[] = {
     {Msg::RecipeRefused, "Recipe Error", "%s", I::Error},
     {Msg::RecipeFitted, "Recipe", "%s", I::None},
     {Msg::RecipeEndsKeptAsPoints, "Recipe",
-     "%s: no depth ends there exactly (the last point is hidden, or the depth steps back after it), so the "
-     "end is kept as a point number",
+     "The recipe keeps the end of %s as a point number: no depth gives that split exactly (a last point is "
+     "hidden, or the point after it is not deeper)",
      I::None},
     {Msg::EndDepthRegionsLeftOut, "Regions", "%s", I::None},
 };

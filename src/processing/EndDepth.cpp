@@ -53,27 +53,27 @@ std::string numberList(const std::vector<std::int32_t>& numbers) {
     return out;
 }
 
-// Why regions were left out, for the user.
+// Why regions were left out, for the user: "Region 1 (end depth 0.05 µm) would hold no
+// points; regions 4 and 5 start past the last point. They were left out."
 std::string leftOutNote(const std::vector<std::int32_t>& noPoints, const std::vector<std::int32_t>& pastEnd,
                         const std::vector<std::optional<double>>& endDepths) {
+    auto regions = [](const std::vector<std::int32_t>& numbers, bool capital) {
+        return std::string(capital ? "R" : "r") + (numbers.size() == 1 ? "egion " : "egions ");
+    };
     std::string note;
     if (!noPoints.empty()) {
-        note = (noPoints.size() == 1 ? "Region " : "Regions ") + numberList(noPoints) +
-               (noPoints.size() == 1 ? " would hold no points (its end lies before its first point)"
-                                     : " would hold no points (their ends lie before their first points)");
-        std::string depths;
-        for (std::int32_t number : noPoints) {
-            const auto at = static_cast<std::size_t>(number - 1);
-            if (at < endDepths.size() && endDepths[at])
-                depths += (depths.empty() ? "" : ", ") + std::to_string(number) + ": " + depthText(*endDepths[at]);
+        std::string list;
+        for (std::size_t i = 0; i < noPoints.size(); ++i) {
+            list += (i == 0 ? "" : i + 1 == noPoints.size() ? " and " : ", ") + std::to_string(noPoints[i]);
+            const auto at = static_cast<std::size_t>(noPoints[i] - 1);
+            if (at < endDepths.size() && endDepths[at]) list += " (end depth " + depthText(*endDepths[at]) + ")";
         }
-        if (!depths.empty()) note += " (end depth " + depths + ")";
-        if (!pastEnd.empty()) note += "; ";
+        note = regions(noPoints, true) + list + " would hold no points";
     }
     if (!pastEnd.empty())
-        note += (pastEnd.size() == 1 ? "Region " : "Regions ") + numberList(pastEnd) +
+        note += (note.empty() ? regions(pastEnd, true) : "; " + regions(pastEnd, false)) + numberList(pastEnd) +
                 (pastEnd.size() == 1 ? " starts" : " start") + " past the last point";
-    return note + (noPoints.size() + pastEnd.size() == 1 ? " and was left out." : " and were left out.");
+    return note + (noPoints.size() + pastEnd.size() == 1 ? ". It was left out." : ". They were left out.");
 }
 
 } // namespace

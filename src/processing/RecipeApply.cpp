@@ -51,7 +51,7 @@ std::string regionsEndingAtPoints(const Recipe& recipe) {
     std::string out;
     for (std::size_t i = 0; i < numbers.size(); ++i)
         out += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
-    return out.empty() ? out : (numbers.size() == 1 ? "Region " : "Regions ") + out;
+    return out.empty() ? out : (numbers.size() == 1 ? "region " : "regions ") + out;
 }
 
 std::vector<std::optional<double>> recipeEndDepths(const Recipe& recipe) {

@@ -24,7 +24,7 @@ Recipe recipeOfSession(const ProfileSession& session);
 // depth tells exactly keeps its point number. The recipe must be the session's own.
 void useEndDepths(Recipe& recipe, ProfileSession& session);
 
-// "Regions 2 and 4" of a recipe written as depths that kept their point numbers, for
+// "regions 2 and 4" of a recipe written as depths that kept their point numbers, for
 // the user; empty when every region but the last (which ends at the last point
 // whatever it says) ends at a depth.
 std::string regionsEndingAtPoints(const Recipe& recipe);

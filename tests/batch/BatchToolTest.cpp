@@ -392,9 +392,10 @@ TEST(BatchTool, RegionEndsGivenAsDepths) {
             EXPECT_EQ(byDepth.out, byPoint.out);
         }
     }
-    EXPECT_NE(runBatch("--ini " + ini + cases[2].depthOptions + raw).err.find("Regions: Region 1 would hold no points"),
-              std::string::npos);
-    EXPECT_NE(runBatch("--ini " + ini + cases[3].depthOptions + raw).err.find("Regions: Region 2 starts past the last point"),
+    const std::string aboveFirst = runBatch("--ini " + ini + cases[2].depthOptions + raw).err;
+    EXPECT_NE(aboveFirst.find("Regions: Region 1 (end depth 0 "), std::string::npos) << aboveFirst;
+    EXPECT_NE(aboveFirst.find("m) would hold no points. It was left out."), std::string::npos) << aboveFirst;
+    EXPECT_NE(runBatch("--ini " + ini + cases[3].depthOptions + raw).err.find("Regions: Region 2 starts past the last point. It was left out."),
               std::string::npos);
     EXPECT_EQ(runBatch("--ini " + ini + " --strict" + cases[3].depthOptions + raw).status, 1);
 

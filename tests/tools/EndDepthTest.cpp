@@ -283,6 +283,6 @@ TEST(EndDepth, EmptyRegionsAreLeftOutAndHiddenPointsDoNotEndARegion) {
     ASSERT_EQ(w.sink.messages.size(), 1u);
     EXPECT_EQ(w.sink.messages[0].caption, "Regions");
     EXPECT_EQ(w.sink.messages[0].text,
-              "Region 1 would hold no points (its end lies before its first point) (end depth 1: 0.001 \xB5m); "
-              "Regions 4 and 5 start past the last point and were left out.");
+              "Region 1 (end depth 0.001 \xB5m) would hold no points; regions 4 and 5 start past the last point. "
+              "They were left out.");
 }
