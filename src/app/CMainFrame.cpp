@@ -607,13 +607,27 @@ void CMainFrame::saveRecipe() {
     QFileDialog dialog(this, QStringLiteral("Save Recipe"), startIn(), kRecipeFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The choice of ends sits in the dialog, which the desktop's own dialog cannot hold.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* asDepths = new QCheckBox(QStringLiteral("Keep region ends as depths (the split carries over to other wafers)"),
+                                   &dialog);
+    asDepths->setObjectName(QStringLiteral("endsAsDepths"));
+    const auto settings = userSettings();
+    asDepths->setChecked(settings->value(settingsKey::kRecipeEndsAsDepths, false).toBool());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(asDepths, grid->rowCount(), 0, 1, -1);
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    settings->setValue(settingsKey::kRecipeEndsAsDepths, asDepths->isChecked());
     useFolderOf(dialog.selectedFiles().first());
     writeRecipe(recipePath(dialog.selectedFiles().first()));
 }
 
 bool CMainFrame::writeRecipe(const std::string& path) {
     Recipe recipe = recipeOfSession(session_);
+    if (asDepths->isChecked()) {
+        useEndDepths(recipe, session_);
+        if (const std::string kept = regionsEndingAtPoints(recipe); !kept.empty())
+            report(session_.sink(), Msg::RecipeEndsKeptAsPoints, kept);
+    }
     for (const GraphComment& c : graph_->view().comments) recipe.comments.push_back({c.text, c.x, c.y});
     return writeFileReplacing(path, [&](std::ostream& out) { out << recipeJson(recipe); }, session_.sink());
 }

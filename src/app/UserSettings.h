@@ -19,6 +19,8 @@ inline const QString kLastFolder = QStringLiteral("lastFolder");
 inline const QString kGeometry = QStringLiteral("window/geometry");
 // Save As also writes NAME.recipe.json beside the result; on unless turned off.
 inline const QString kSaveRecipeBeside = QStringLiteral("saveRecipeBeside");
+// Save Recipe writes region ends as depths.
+inline const QString kRecipeEndsAsDepths = QStringLiteral("recipe/endsAsDepths");
 } // namespace settingsKey
 
 // File > recent files keeps this many.

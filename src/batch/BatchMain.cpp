@@ -2,6 +2,7 @@
 // window, and writes the profile as CSV, .tn, JSON, the Information text or the region
 // table.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "processing/AutoScale.h"
 #include "processing/ProfileSession.h"
 #include "processing/HeadlessView.h"
+#include "processing/EndDepth.h"
 #include "processing/RecipeApply.h"
 #include "processing/ProfileSummary.h"
 #include "processing/ReferenceLoader.h"
@@ -60,21 +62,36 @@ ScaleLine scaleOf(const HeadlessView& view) {
 
 // Replaces the region table from --region options, each region starting from the
 // header's and going through the same bar rules (material lists, area limits) as the
-// window. Returns false when a value is refused.
-bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, HeadlessView& view, std::string& usageError) {
+// window. endDepths gets the end depth of each region (nothing where it ends at a
+// point); ends given as points must ascend among themselves. Returns false when a
+// value is refused.
+bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, HeadlessView& view,
+                      std::vector<std::optional<double>>& endDepths, std::string& usageError) {
     const std::int32_t n = s.data.pointCount;
     const Region header = s.state.regions[0];
     std::vector<Region> regions;
+    endDepths.clear();
     std::int32_t previousEnd = -1;
+    std::optional<double> previousDepth;
     for (std::size_t k = 0; k < o.regions.size(); ++k) {
         const RegionSpec& spec = o.regions[k];
         const bool last = k + 1 == o.regions.size();
         Region r = header;
+        endDepths.push_back(last ? std::nullopt : spec.endDepth);
         if (last) {
             r.endPoint = n - 1;
+        } else if (spec.endDepth) {
+            // Where it ends is known on the profile; until then it holds no points.
+            if (previousDepth && *spec.endDepth <= *previousDepth) {
+                usageError = "--region " + std::to_string(k + 1) + ": enddepth=" + formatGeneral(*spec.endDepth, 9) +
+                             " must lie deeper than the previous region's enddepth";
+                return false;
+            }
+            previousDepth = spec.endDepth;
+            r.endPoint = std::max(previousEnd, std::int32_t{0});
         } else {
             if (!spec.end) {
-                usageError = "--region " + std::to_string(k + 1) + ": every region but the last needs end=";
+                usageError = "--region " + std::to_string(k + 1) + ": every region but the last needs end= or enddepth=";
                 return false;
             }
             r.endPoint = *spec.end - 1;
@@ -84,8 +101,8 @@ bool applyRegionSpecs(const BatchOptions& o, ProfileSession& s, HeadlessView& vi
                              std::to_string(n) + ")";
                 return false;
             }
+            previousEnd = r.endPoint;
         }
-        previousEnd = r.endPoint;
 
         RegionBarModel& bar = view.bar;
         if (!bar.loadRegion(r, s.data, s.sink())) return false;
@@ -140,39 +157,59 @@ bool readBatchRecipe(const BatchOptions& o, ProfileSession& session, std::option
 // go on.
 int applyOptions(const BatchOptions& o, ProfileSession& session, HeadlessView& view, const std::optional<Recipe>& recipe,
                  std::ostream& errors) {
+    // One per region of the table when any region ends at a depth.
+    std::vector<std::optional<double>> endDepths;
     if (recipe) {
         std::vector<Region> regions;
         if (!recipe->regions.empty()) {
             if (!recipeRegions(*recipe, view.bar, session.materials, session.sink(), regions)) return 1;
             setRegions(session, regions);
             view.bar.loadRegion(session.state.regions[session.state.currentRegion], session.data, session.sink());
+            if (hasEndDepths(*recipe)) endDepths = recipeEndDepths(*recipe);
         }
         session.state.forceDepth = recipe->forcedDepth.has_value();
         if (recipe->forcedDepth) session.state.forcedDepth = *recipe->forcedDepth;
         if (recipe->resistance) session.state.electrolyteResistance = *recipe->resistance;
     }
     std::string error;
-    if (!o.regions.empty() && !applyRegionSpecs(o, session, view, error)) {
-        if (error.empty()) return 1;
-        errors << "tarvonel-batch: " << error << '\n';
-        return 2;
+    if (!o.regions.empty()) {
+        if (!applyRegionSpecs(o, session, view, endDepths, error)) {
+            if (error.empty()) return 1;
+            errors << "tarvonel-batch: " << error << '\n';
+            return 2;
+        }
+        if (std::none_of(endDepths.begin(), endDepths.end(), [](const auto& d) { return d.has_value(); }))
+            endDepths.clear();
     }
     if (o.forceDepth) {
         session.state.forceDepth = true;
         session.state.forcedDepth = *o.forceDepth;
     }
     if (o.resistance) session.state.electrolyteResistance = *o.resistance;
-    if (recipe || !o.regions.empty() || o.forceDepth || o.resistance) {
+    auto hideBeyondFile = [&]() {
+        for (int n : o.hide)
+            if (n > session.data.pointCount) {
+                errors << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount << " points\n";
+                return true;
+            }
+        return false;
+    };
+    if (!endDepths.empty()) {
+        // Hidden points do not count where a region ends at a depth: hide them first.
+        if (hideBeyondFile()) return 2;
+        if (recipe) hidePoints(session.data, recipe->hidden);
+        hidePoints(session.data, std::vector<std::int32_t>(o.hide.begin(), o.hide.end()));
+        if (!resolveEndDepths(session, endDepths).ok) return 1;
+        if (o.forceDepth && !session.state.forceDepth) return 1;
+        view.autoScale();
+    } else if (recipe || !o.regions.empty() || o.forceDepth || o.resistance) {
         session.buildRegionTableText();
         if (!session.recomputeProfile()) return 1;
         if (o.forceDepth && !session.state.forceDepth) return 1;  // refused, with its message
         view.autoScale();
     }
+    if (hideBeyondFile()) return 2;
     for (int n : o.hide) {
-        if (n > session.data.pointCount) {
-            errors << "tarvonel-batch: --hide " << n << ": the file has " << session.data.pointCount << " points\n";
-            return 2;
-        }
         ProfilePoint& p = session.data.points[n - 1];
         if (!isHidden(p)) {
             if (!(std::isfinite(p.depth) && std::isfinite(p.concentration))) --session.data.nonFiniteCount;

@@ -117,6 +117,14 @@ const std::vector<RegionKey>& regionKeys() {
              s.end = end;
              return {};
          }},
+        {"enddepth", "in um instead of end: the last visible point no deeper than this",
+         [](const std::string& v, RegionSpec& s) -> std::string {
+             double depth = 0;
+             if (!parseDouble(v, depth) || depth < 0)
+                 return "enddepth must be a depth in um of at least 0, got '" + v + "'";
+             s.endDepth = depth;
+             return {};
+         }},
         {"model", joined(choiceNames(kModels), "|"),
          [](const std::string& v, RegionSpec& s) -> std::string {
              const auto chosen = choiceFor(kModels, v);
@@ -389,6 +397,10 @@ bool parseRegionSpec(const std::string& text, RegionSpec& spec, std::string& err
             error = "--region: " + refused;
             return false;
         }
+    }
+    if (spec.end && spec.endDepth) {
+        error = "--region: give either end= or enddepth=, not both";
+        return false;
     }
     return true;
 }

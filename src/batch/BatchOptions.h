@@ -17,6 +17,7 @@ enum class SummaryFormat { Csv, Json };
 // One --region: keys that were given; the others keep the header region's values.
 struct RegionSpec {
     std::optional<int> end;  // 1-based last point
+    std::optional<double> endDepth;  // um, in the place of end
     std::optional<ModelKind> model;
     std::optional<bool> eac;
     std::optional<std::string> mat1, mat2, x, wet, ill;

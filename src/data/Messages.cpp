@@ -57,6 +57,11 @@ constexpr MessageInfo kMessages[] = {
     {Msg::DropNotRaw, "Drop Error", "Tarvonel accepts profiler .raw files only", I::None},
     {Msg::RecipeRefused, "Recipe Error", "%s", I::Error},
     {Msg::RecipeFitted, "Recipe", "%s", I::None},
+    {Msg::RecipeEndsKeptAsPoints, "Recipe",
+     "The recipe keeps the end of %s as a point number: no depth gives that split exactly (a last point is "
+     "hidden, or the point after it is not deeper)",
+     I::None},
+    {Msg::EndDepthRegionsLeftOut, "Regions", "%s", I::None},
 };
 
 constexpr bool inOrder() {

@@ -65,6 +65,9 @@ enum class Msg {
     // Recipes
     RecipeRefused,
     RecipeFitted,
+    RecipeEndsKeptAsPoints,
+    // Region ends given as depths
+    EndDepthRegionsLeftOut,
 };
 
 struct MessageInfo {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -99,9 +100,22 @@ public:
 
     bool region(const Json& j, const std::string& where, RecipeRegion& r) {
         if (!j.is_object()) return fail(where, "expected an object, got " + typeName(j));
+        // The end as a point number or as a depth, never both.
         const auto end = j.find("end");
-        if (end == j.end()) return fail(where, "missing \"end\"");
-        if (!integer(*end, where + ".end", r.end)) return false;
+        const auto endDepth = j.find("endDepth");
+        if (end != j.end() && endDepth != j.end())
+            return fail(where, "give either \"end\" or \"endDepth\", not both");
+        if (endDepth != j.end()) {
+            if (!endDepth->is_number())
+                return fail(where + ".endDepth", "expected a depth in um, got " + typeName(*endDepth));
+            const double depth = endDepth->get<double>();
+            if (!std::isfinite(depth)) return fail(where + ".endDepth", "not a finite depth: " + endDepth->dump());
+            if (depth < 0) return fail(where + ".endDepth", "negative depth " + endDepth->dump());
+            r.endDepth = depth;
+        } else {
+            if (end == j.end()) return fail(where, "missing \"end\" or \"endDepth\"");
+            if (!integer(*end, where + ".end", r.end)) return false;
+        }
         const auto model = j.find("model");
         if (model == j.end()) return fail(where, "missing \"model\"");
         if (!model->is_string()) return fail(where + ".model", "expected a text, got " + typeName(*model));
@@ -141,14 +155,27 @@ public:
         if (regions == root.end()) return fail("document", "missing \"regions\"");
         if (!regions->is_array() || regions->empty())
             return fail("regions", "expected a list of at least one region, got " + typeName(*regions));
+        // Point ends ascend among themselves, depth ends among themselves; how the two
+        // kinds interleave is known only on a profile.
+        std::optional<std::int32_t> lastEnd;
+        std::optional<double> lastDepth;
         for (std::size_t k = 0; k < regions->size(); ++k) {
             const std::string where = "regions[" + std::to_string(k + 1) + "]";
             RecipeRegion r;
             if (!region((*regions)[k], where, r)) return false;
-            if (!out.regions.empty() && r.end <= out.regions.back().end)
-                return fail(where + ".end", "regions out of order: " + std::to_string(r.end) +
-                                                " does not lie after the previous end " +
-                                                std::to_string(out.regions.back().end));
+            if (r.endDepth) {
+                if (lastDepth && *r.endDepth <= *lastDepth)
+                    return fail(where + ".endDepth", "regions out of order: " + (*regions)[k]["endDepth"].dump() +
+                                                         " does not lie deeper than the previous end depth " +
+                                                         Json(*lastDepth).dump());
+                lastDepth = r.endDepth;
+            } else {
+                if (lastEnd && r.end <= *lastEnd)
+                    return fail(where + ".end", "regions out of order: " + std::to_string(r.end) +
+                                                    " does not lie after the previous end " +
+                                                    std::to_string(*lastEnd));
+                lastEnd = r.end;
+            }
             out.regions.push_back(r);
         }
 
@@ -210,7 +237,8 @@ std::string recipeJson(const Recipe& recipe) {
     Json regions = Json::array();
     for (const RecipeRegion& r : recipe.regions) {
         Json j;
-        j["end"] = r.end;
+        if (r.endDepth) j["endDepth"] = *r.endDepth;
+        else j["end"] = r.end;
         j["model"] = modelKey(r.model);
         j["eac"] = r.eac;
         j["mat1"] = cp1252ToUtf8(r.mat1);
@@ -235,13 +263,14 @@ bool parseRecipe(std::string_view text, Recipe& recipe, std::string& error) {
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         // "[json.exception.parse_error.101] parse error at line 2, column 3: ..." without
-        // the library's tag.
+        // the library's tag. A number too large for a double ("1e999") is valid JSON the
+        // library still refuses.
         std::string what = e.what();
         if (const auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)
             what.erase(0, close + 2);
-        error = "not JSON: " + what;
+        error = (dynamic_cast<const Json::parse_error*>(&e) ? "not JSON: " : "not readable: ") + what;
         return false;
     }
     Reader reader;

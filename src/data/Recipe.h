@@ -18,13 +18,16 @@ inline constexpr const char* kRecipeFormat = "tarvonel-recipe";
 inline constexpr int kRecipeVersion = 1;
 
 struct RecipeRegion {
-    std::int32_t end = 1;  // 1-based last point
+    std::int32_t end = 1;  // 1-based last point; not used when endDepth is given
     ModelKind model = Parallel;
     bool eac = false;
     std::string mat1, mat2;  // Windows-1252, at most 7 characters
     double x = 0;            // composition
     double wet = 0;          // cm^2
     double ill = 0;          // cm^2
+    // um: the region ends at the last visible point no deeper than this, so that a split
+    // carries over to a wafer of another point count (see processing/EndDepth.h).
+    std::optional<double> endDepth;
     friend bool operator==(const RecipeRegion&, const RecipeRegion&) = default;
 };
 
@@ -44,7 +47,8 @@ struct Recipe {
     friend bool operator==(const Recipe&, const Recipe&) = default;
 };
 
-// The document, UTF-8, keys in a fixed order, ending in a line feed.
+// The document, UTF-8, keys in a fixed order, ending in a line feed. A region with an
+// end depth is written with "endDepth" in the place of "end".
 std::string recipeJson(const Recipe& recipe);
 // Reads a document; on a fault returns false with error naming it and where it is
 // ("regions[2].wet: negative area -0.1"). recipe is written only on success.

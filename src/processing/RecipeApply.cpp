@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "data/Messages.h"
+#include "processing/EndDepth.h"
 
 namespace tarvonel {
 
@@ -33,6 +34,38 @@ Recipe recipeOfSession(const ProfileSession& session) {
     return recipe;
 }
 
+void useEndDepths(Recipe& recipe, ProfileSession& session) {
+    const std::vector<std::optional<double>> depths = endDepthsOf(session);
+    for (std::size_t k = 0; k < recipe.regions.size() && k < depths.size(); ++k) {
+        RecipeRegion& r = recipe.regions[k];
+        r.endDepth = depths[k];
+        if (r.endDepth) r.end = RecipeRegion{}.end;  // as a document with endDepth reads back
+    }
+}
+
+std::string regionsEndingAtPoints(const Recipe& recipe) {
+    std::vector<std::int32_t> numbers;
+    // The last region ends at the last point however it is written.
+    for (std::size_t k = 0; k + 1 < recipe.regions.size(); ++k)
+        if (!recipe.regions[k].endDepth) numbers.push_back(static_cast<std::int32_t>(k + 1));
+    std::string out;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    return out.empty() ? out : (numbers.size() == 1 ? "region " : "regions ") + out;
+}
+
+std::vector<std::optional<double>> recipeEndDepths(const Recipe& recipe) {
+    std::vector<std::optional<double>> depths;
+    for (const RecipeRegion& r : recipe.regions) depths.push_back(r.endDepth);
+    return depths;
+}
+
+bool hasEndDepths(const Recipe& recipe) {
+    for (const RecipeRegion& r : recipe.regions)
+        if (r.endDepth) return true;
+    return false;
+}
+
 bool readRecipeFile(const std::string& path, Recipe& recipe, MessageSink& sink) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -54,7 +87,8 @@ std::string fitRecipe(Recipe& recipe, std::int32_t pointCount) {
     std::vector<RecipeRegion>& regions = recipe.regions;
     if (!regions.empty()) {
         std::size_t kept = 1;  // region k starts after the end of region k - 1
-        while (kept < regions.size() && regions[kept - 1].end < pointCount) ++kept;
+        // Where a region given by depth ends is known only on the profile.
+        while (kept < regions.size() && (regions[kept - 1].endDepth || regions[kept - 1].end < pointCount)) ++kept;
         if (kept < regions.size())
             note += "Regions " + numberList(static_cast<std::int32_t>(kept) + 1, static_cast<std::int32_t>(regions.size())) +
                     " of the recipe start past the last point (" + std::to_string(pointCount) + ") and were left out.";
@@ -141,6 +175,11 @@ bool applyRecipe(const Recipe& recipe, ProfileSession& session, const RegionBarM
     if (recipe.resistance) session.state.electrolyteResistance = *recipe.resistance;
     session.buildRegionTableText();
     // The recipe's hidden points replace those of the session.
+    if (!regions.empty() && hasEndDepths(recipe)) {
+        for (std::int32_t k = 0; k < session.data.pointCount; ++k) session.data.points[k].hidden = false;
+        hidePoints(session.data, recipe.hidden);
+        return resolveEndDepths(session, recipeEndDepths(recipe)).ok;
+    }
     if (!session.recomputeShowingHidden()) return false;
     hidePoints(session.data, recipe.hidden);
     return true;

@@ -4,6 +4,7 @@
 // rules (material lists, area limits) as the window's bar and --region.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,20 @@ namespace tarvonel {
 // The regions, forced depth, resistance and hidden points of the session; the comments
 // belong to the graph and are the caller's to add.
 Recipe recipeOfSession(const ProfileSession& session);
+
+// The recipe's region ends as depths (the depth of each region's last point, see
+// endDepthsOf), so that the split carries over to another wafer; a region whose end no
+// depth tells exactly keeps its point number. The recipe must be the session's own.
+void useEndDepths(Recipe& recipe, ProfileSession& session);
+
+// "regions 2 and 4" of a recipe written as depths that kept their point numbers, for
+// the user; empty when every region but the last (which ends at the last point
+// whatever it says) ends at a depth.
+std::string regionsEndingAtPoints(const Recipe& recipe);
+
+// The end depth of every region of the recipe (nothing where it ends at a point).
+std::vector<std::optional<double>> recipeEndDepths(const Recipe& recipe);
+bool hasEndDepths(const Recipe& recipe);
 
 // Reads and checks a recipe file; a fault is reported as "path: fault" and false
 // returned.
@@ -40,8 +55,10 @@ void setRegions(ProfileSession& session, const std::vector<Region>& regions);
 void hidePoints(DataSet& data, const std::vector<std::int32_t>& numbers);
 
 // A fitted recipe applied whole: regions (when it has any), forced depth, resistance,
-// the recompute, then the hidden points, as a recompute shows every point again. The
-// caller scales and repaints. Nothing changes when the regions are refused.
+// the recompute, then the hidden points, as a recompute shows every point again. With
+// end depths the hidden points come first, since they are not counted, and the split
+// is resolved as resolveEndDepths does. The caller scales and repaints. Nothing changes
+// when the regions are refused.
 bool applyRecipe(const Recipe& recipe, ProfileSession& session, const RegionBarModel& bar);
 
 } // namespace tarvonel

@@ -2,11 +2,14 @@
 // start in, and its own size and place, all in the user's settings (a folder of the
 // tests' own here) and never in Halvenor.ini.
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "app/Commands.h"
+#include "data/Recipe.h"
+#include "processing/RecipeApply.h"
 
 using namespace tarvonel;
 using namespace tarvonel::test;
@@ -143,4 +146,58 @@ TEST(DesktopSettings, WindowSizeAndPlaceComeBackAndHalvenorIniIsNeverWritten) {
     // A first run has the default size.
     Window fresh;
     EXPECT_EQ(fresh.frame().size(), QSize(1100, 760));
+}
+
+TEST(DesktopSettings, SaveRecipeKeepsRegionEndsAsDepthsWhenAskedAndRemembersTheChoice) {
+    // Saves a recipe of two regions split after point 3, ticking the box or not, and
+    // gives the document and whether the box came ticked.
+    auto save = [](Window& w, const std::string& name, bool tick, bool& cameTicked) {
+        w.withDialog<QFileDialog>(cmd::SaveRecipe, [&](QFileDialog& d) {
+            auto* box = d.findChild<QCheckBox*>(QStringLiteral("endsAsDepths"));
+            EXPECT_NE(box, nullptr);
+            if (!box) return int(QDialog::Rejected);
+            cameTicked = box->isChecked();
+            box->setChecked(tick);
+            d.selectFile(QString::fromStdString((w.dir / name).string()));
+            static_cast<QDialog&>(d).accept();
+            return d.result();
+        });
+        return readAll(w.dir / name);
+    };
+    auto split = [](Window& w) {
+        ProfileSession& s = w.session();
+        std::vector<Region> regions(2, s.state.regions[0]);
+        regions[0].endPoint = 2;
+        setRegions(s, regions);
+        ASSERT_TRUE(s.recomputeProfile());
+    };
+    {
+        Window w;
+        ASSERT_TRUE(w.open("wafer.raw", v3File(v3Header("GaAs 0", 0, 0, "0.2 0.15"), 8)));
+        split(w);
+        bool ticked = true;
+        const std::string byPoint = save(w, "points.json", false, ticked);
+        EXPECT_FALSE(ticked);  // off on a first run
+        EXPECT_NE(byPoint.find("\"end\": 3,"), std::string::npos) << byPoint;
+        EXPECT_EQ(byPoint.find("endDepth"), std::string::npos);
+
+        const float depth = w.session().data.points[2].depth;
+        const std::string byDepth = save(w, "depths.json", true, ticked);
+        Recipe read;
+        std::string error;
+        ASSERT_TRUE(parseRecipe(byDepth, read, error)) << error;
+        ASSERT_EQ(read.regions.size(), 2u);
+        ASSERT_TRUE(read.regions[0].endDepth);
+        EXPECT_EQ(*read.regions[0].endDepth, depth);
+        EXPECT_EQ(byDepth.find("\"end\": 3,"), std::string::npos);
+        // Writing as depths left the profile as it was.
+        EXPECT_EQ(w.session().data.points[2].depth, depth);
+        EXPECT_EQ(w.session().state.regions[0].endPoint, 2);
+    }
+    Window next(standardIni(), true, false);
+    ASSERT_TRUE(next.open("wafer.raw", v3File(v3Header("GaAs 0", 0, 0, "0.2 0.15"), 8)));
+    split(next);
+    bool ticked = false;
+    save(next, "again.json", true, ticked);
+    EXPECT_TRUE(ticked);
 }

@@ -217,7 +217,14 @@ TEST(BatchOptions, RegionSpecReadsEachKey) {
              EXPECT_EQ(s.mat1, "Al=Ga");
              EXPECT_EQ(s.x, "");
          }},
-        {"", [](const RegionSpec& s) { EXPECT_FALSE(s.end || s.model || s.eac || s.mat1 || s.x); }},
+        {"", [](const RegionSpec& s) { EXPECT_FALSE(s.end || s.endDepth || s.model || s.eac || s.mat1 || s.x); }},
+        {"enddepth=1.30,mat2=AlAs,x=0.3", [](const RegionSpec& s) {
+             EXPECT_EQ(s.endDepth, 1.30);
+             EXPECT_FALSE(s.end);
+             EXPECT_EQ(s.mat2, "AlAs");
+         }},
+        {"enddepth=0", [](const RegionSpec& s) { EXPECT_EQ(s.endDepth, 0.0); }},
+        {"enddepth=2e-1", [](const RegionSpec& s) { EXPECT_EQ(s.endDepth, 0.2); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -275,6 +282,13 @@ TEST(BatchOptions, RefusalsNameTheOptionAndTheValue) {
         {{"--region", "end=0", "in.raw"}, {"--region", "end", "'0'"}},
         {{"--region=end=2,model=Series", "in.raw"}, {"--region", "model", "'Series'"}},
         {{"--region", "eac=yes", "in.raw"}, {"--region", "eac", "'yes'"}},
+        {{"--region", "end=4,enddepth=1.3", "in.raw"}, {"--region", "either end= or enddepth="}},
+        {{"--region", "enddepth=1.3,end=4", "in.raw"}, {"--region", "either end= or enddepth="}},
+        {{"--region", "enddepth=-0.5", "in.raw"}, {"--region", "enddepth", "'-0.5'"}},
+        {{"--region", "enddepth=1.3um", "in.raw"}, {"--region", "enddepth", "'1.3um'"}},
+        {{"--region", "enddepth=inf", "in.raw"}, {"--region", "enddepth", "'inf'"}},
+        {{"--region", "enddepth=nan", "in.raw"}, {"--region", "enddepth", "'nan'"}},
+        {{"--region", "enddepth=", "in.raw"}, {"--region", "enddepth", "''"}},
         {{"--page", "in.raw"}, {"--page", "--render"}},
         {{"--reference", "sims.csv", "in.raw"}, {"--reference", "--render"}},
         {{"--render", "g.png", "--reference=", "in.raw"}, {"--reference", "file"}},

@@ -148,7 +148,9 @@ TEST(BatchTool, RegionOptionsAreCheckedLikeTheBar) {
         {"--region end=4 --region end=3", 0, nullptr},  // the last region always ends at the last point
         {"--region end=10 --region ill=0.1", 2, "must lie after"},
         {"--region end=5 --region end=5 --region x=0", 2, "must lie after"},
-        {"--region model=series --region eac=on", 2, "needs end="},
+        {"--region model=series --region eac=on", 2, "needs end= or enddepth="},
+        {"--region enddepth=0.5 --region enddepth=0.5 --region x=0", 2, "must lie deeper"},
+        {"--region enddepth=0.5 --region end=4 --region x=0", 0, nullptr},  // only a profile orders the two kinds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.regions);
@@ -354,6 +356,59 @@ TEST(BatchTool, RecipeRepeatsTheOptionsOnAnotherFile) {
     // Applied to the file it came from, it gives that file's result too.
     EXPECT_EQ(runBatch("--ini " + ini + " --recipe " + recipe + " -f json " + x).out,
               runBatch("--ini " + ini + options + "-f json " + x).out);
+}
+
+// --region enddepth= ends a region at the last point no deeper than the depth, hidden
+// points not counted, and a recipe's endDepth does the same.
+TEST(BatchTool, RegionEndsGivenAsDepths) {
+    const std::string ini = iniPath();
+    const std::string raw = writeTemp("enddepth.raw", v4File(20, v4Header("GaAs", 0, 0.2, 0.15)));
+    // The depths of the points, from the CSV rows after the column heads.
+    BatchRun csv = runBatch("--ini " + ini + " " + raw);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::istringstream rows(csv.out.substr(csv.out.find("Depth,Conc.")));
+    std::string row;
+    std::getline(rows, row);
+    std::vector<double> depth;
+    while (std::getline(rows, row)) depth.push_back(std::stod(row.substr(0, row.find(','))));
+    ASSERT_EQ(depth.size(), 20u);
+    const std::string between = std::to_string((depth[7] + depth[8]) / 2);  // after point 8
+
+    struct Case {
+        const char* what;
+        std::string depthOptions, pointOptions;
+    };
+    const Case cases[] = {
+        {"between two points", " --region enddepth=" + between + " --region mat1=AlAs ", " --region end=8 --region mat1=AlAs "},
+        {"its last point hidden", " --hide 8 --region enddepth=" + between + " --region mat1=AlAs ",
+         " --hide 8 --region end=7 --region mat1=AlAs "},
+        {"above the first point", " --region enddepth=0 --region mat1=AlAs ", " --region mat1=AlAs "},
+        {"past the last point", " --region enddepth=1e6,mat1=InP --region mat1=AlAs ", " --region mat1=InP "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* format : {"tn", "regions"}) {
+            BatchRun byDepth = runBatch("--ini " + ini + c.depthOptions + "-f " + format + " " + raw);
+            BatchRun byPoint = runBatch("--ini " + ini + c.pointOptions + "-f " + format + " " + raw);
+            ASSERT_EQ(byDepth.status, 0) << byDepth.err;
+            EXPECT_EQ(byDepth.out, byPoint.out);
+        }
+    }
+    const std::string aboveFirst = runBatch("--ini " + ini + cases[2].depthOptions + raw).err;
+    EXPECT_NE(aboveFirst.find("Regions: Region 1 (end depth 0 "), std::string::npos) << aboveFirst;
+    EXPECT_NE(aboveFirst.find("m) would hold no points. It was left out."), std::string::npos) << aboveFirst;
+    EXPECT_NE(runBatch("--ini " + ini + cases[3].depthOptions + raw).err.find("Regions: Region 2 starts past the last point. It was left out."),
+              std::string::npos);
+    EXPECT_EQ(runBatch("--ini " + ini + " --strict" + cases[3].depthOptions + raw).status, 1);
+
+    // The same split from a recipe's endDepth.
+    const std::string recipe = (tempDir() / "enddepth.json").string();
+    ASSERT_EQ(runBatch("--ini " + ini + cases[0].pointOptions + "-f recipe -o " + recipe + " " + raw).status, 0);
+    std::string text = slurp(recipe);
+    text.replace(text.find("\"end\": 8"), 8, "\"endDepth\": " + between);
+    const std::string depthRecipe = writeTemp("enddepth-depths.json", text);
+    EXPECT_EQ(runBatch("--ini " + ini + " --recipe " + depthRecipe + " -f tn " + raw).out,
+              runBatch("--ini " + ini + cases[0].pointOptions + "-f tn " + raw).out);
 }
 
 TEST(BatchTool, CommandLineOptionsReplaceTheRecipesParts) {

@@ -11,9 +11,9 @@ namespace {
 
 Recipe sampleRecipe() {
     Recipe r;
-    r.regions.push_back({40, Series, true, "GaAs", "AlAs", 0.3, 0.12, 0.1});
+    r.regions.push_back({40, Series, true, "GaAs", "AlAs", 0.3, 0.12, 0.1, {}});
     // Digits beyond the bar's nine characters, and Windows-1252 bytes in a name.
-    r.regions.push_back({101, ThreeTerm, false, "InP", "Ga\xB5", 0.123456789012345, 0.2, 1.0 / 3});
+    r.regions.push_back({101, ThreeTerm, false, "InP", "Ga\xB5", 0.123456789012345, 0.2, 1.0 / 3, {}});
     r.forcedDepth = 2.5;
     r.resistance = 150.9;
     r.hidden = {7, 12};
@@ -94,6 +94,21 @@ TEST(Recipe, MalformedDocumentsAreRefusedNamingTheFaultAndWhere) {
         {"area as text", documentWith("\"wet\": 0.12", "\"wet\": \"0.12\""),
          "regions[1].wet: expected a number, got string"},
         {"missing area", documentWith("\"wet\": 0.12,", ""), "regions[1]: missing \"wet\""},
+        {"end and end depth both", documentWith("\"end\": 40", "\"end\": 40, \"endDepth\": 0.5"),
+         "regions[1]: give either \"end\" or \"endDepth\", not both"},
+        {"no end at all", documentWith("\"end\": 40,", ""), "regions[1]: missing \"end\" or \"endDepth\""},
+        {"end depth as text", documentWith("\"end\": 40", "\"endDepth\": \"0.5\""),
+         "regions[1].endDepth: expected a depth in um, got string"},
+        {"negative end depth", documentWith("\"end\": 40", "\"endDepth\": -0.25"),
+         "regions[1].endDepth: negative depth -0.25"},
+        {"number out of range", documentWith("\"end\": 40", "\"endDepth\": 1e999"),
+         "not readable: number overflow parsing '1e999'"},
+        {"end depths out of order",
+         [] {
+             std::string text = documentWith("\"end\": 40", "\"endDepth\": 1.5");
+             return text.replace(text.find("\"end\": 101"), 10, "\"endDepth\": 1.5");
+         }(),
+         "regions[2].endDepth: regions out of order: 1.5 does not lie deeper than the previous end depth 1.5"},
         {"negative wetted area", documentWith("\"wet\": 0.2", "\"wet\": -0.2"), "regions[2].wet: negative area -0.2"},
         {"negative illuminated area", documentWith("\"ill\": 0.1", "\"ill\": -1e-3"),
          "regions[1].ill: negative area -0.001"},
@@ -153,4 +168,24 @@ TEST(Recipe, BesideAResultItTakesTheResultsNameWithoutItsExtension) {
         SCOPED_TRACE(std::string(c.result) + " / " + c.extension);
         EXPECT_EQ(recipePathBeside(c.result, c.extension), c.recipe);
     }
+}
+
+TEST(Recipe, EndsMayBeGivenAsDepthsAmongPointEnds) {
+    Recipe written = sampleRecipe();
+    written.regions.insert(written.regions.begin() + 1, written.regions[0]);
+    written.regions[0].endDepth = 0.1234567890123;  // every digit kept
+    written.regions[0].end = RecipeRegion{}.end;
+    // A point end and a depth end need not ascend together: that is known on a profile.
+    written.regions[1].end = 2;
+    written.regions[2].endDepth = 1.0f / 3;  // a float depth of a profile point, exactly
+    written.regions[2].end = RecipeRegion{}.end;
+    const std::string text = recipeJson(written);
+    EXPECT_NE(text.find("\"endDepth\": 0.1234567890123,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"end\": 1,"), std::string::npos) << "a depth end is written without a point end";
+    Recipe read;
+    std::string error;
+    ASSERT_TRUE(parseRecipe(text, read, error)) << error;
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(static_cast<float>(*read.regions[2].endDepth), 1.0f / 3);
+    EXPECT_EQ(recipeJson(read), text);
 }

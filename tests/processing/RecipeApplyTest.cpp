@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "processing/EndDepth.h"
 #include "processing/HeadlessView.h"
 #include "processing/RecipeApply.h"
 #include "support/RawBuilder.h"
@@ -37,7 +38,7 @@ struct Session {
 };
 
 RecipeRegion region(std::int32_t end, const char* mat1 = "GaAs", double wet = 0.2) {
-    return {end, Series, true, mat1, "AlAs", 0.25, wet, 0.15};
+    return {end, Series, true, mat1, "AlAs", 0.25, wet, 0.15, {}};
 }
 
 std::vector<std::int32_t> ends(const Recipe& r) {
@@ -87,7 +88,7 @@ TEST(RecipeApply, TheSessionsRecipeGivesTheSameProfileOnAnotherSession) {
     Session a;
     ASSERT_TRUE(a.open(12));
     Recipe r;
-    r.regions = {region(5), {12, ThreeTerm, false, "InP", "InP", 0, 0.3, 0.25}};
+    r.regions = {region(5), {12, ThreeTerm, false, "InP", "InP", 0, 0.3, 0.25, {}}};
     r.forcedDepth = 4.0;
     r.resistance = 80;
     r.hidden = {3, 9};
@@ -142,5 +143,62 @@ TEST(RecipeApply, ARefusedRecipeChangesNothing) {
         EXPECT_EQ(s.sink.messages[0].text, k.text);
         EXPECT_TRUE(samePoints(s.session.data, untouched.session.data));
         EXPECT_EQ(recipeOfSession(s.session), recipeOfSession(untouched.session));
+    }
+}
+
+TEST(RecipeApply, EndsAsDepthsKeepAPointNumberWhereNoDepthGivesTheSplit) {
+    // Small etch steps and a capacitance that jumps at point 6: the depletion depth
+    // drops more than the etch goes on, so the depth steps back after point 5.
+    std::string bytes = v3Header("GaAs 0", 0, 0, "0.2 0.15");
+    constexpr double w = 2 * 3.141592653589793 * 3000;
+    for (int i = 0; i < 10; ++i) {
+        V23Record r;
+        r.etchCharge = 1000u * static_cast<std::uint32_t>(i + 1);
+        r.omega = static_cast<float>(w);
+        r.admittance = {1e-6, static_cast<double>(static_cast<float>(w)) * (i < 5 ? 1e-9 : 5e-9)};
+        r.admittanceSlope = {0, static_cast<double>(static_cast<float>(w)) * -2e-10};
+        bytes += recordBytes(r);
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> hidden;
+        std::vector<bool> byDepth;  // per region
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"the depth steps back after region 1", {}, {false, true, true}, "region 1"},
+        {"and region 2's last point is hidden", {8}, {false, false, true}, "regions 1 and 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        ASSERT_TRUE(s.session.openRawFile(writeTemp("stepback.raw", bytes), s.view));
+        Recipe r;
+        r.regions = {region(5), region(8), region(10)};
+        r.hidden = c.hidden;
+        ASSERT_TRUE(applyRecipe(r, s.session, s.view.bar));
+        const DataSet& data = s.session.data;
+        ASSERT_LT(data.points[5].depth, data.points[4].depth);
+        const std::unique_ptr<ProfilePoint[]> before(new ProfilePoint[10]);
+        std::copy(data.points.get(), data.points.get() + 10, before.get());
+
+        Recipe written = recipeOfSession(s.session);
+        useEndDepths(written, s.session);
+        for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k + 1);
+            EXPECT_EQ(written.regions[k].endDepth.has_value(), c.byDepth[k]);
+            if (!c.byDepth[k]) {
+                EXPECT_EQ(written.regions[k].end, r.regions[k].end);
+            }
+        }
+        EXPECT_EQ(regionsEndingAtPoints(written), c.kept);
+        EXPECT_EQ(std::memcmp(before.get(), data.points.get(), sizeof(ProfilePoint) * 10), 0);
+
+        // Applied back, the mixed recipe gives the same split.
+        Session again;
+        ASSERT_TRUE(again.session.openRawFile(writeTemp("stepback.raw", bytes), again.view));
+        ASSERT_TRUE(applyRecipe(written, again.session, again.view.bar));
+        for (std::int32_t k = 0; k < 3; ++k) EXPECT_EQ(again.session.state.regions[k].endPoint, s.session.state.regions[k].endPoint);
+        EXPECT_TRUE(samePoints(again.session.data, s.session.data));
     }
 }
