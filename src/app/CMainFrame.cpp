@@ -424,7 +424,7 @@ void CMainFrame::saveResult() {
                           view.concentrationAxis.maxExponent};
     if (!saveResultFile(path, kind, mode, session_.rawFile, session_.state, session_.data, scale, session_.sink()))
         return;
-    if (beside) writeRecipe(recipePathBeside(path));
+    if (beside) writeRecipe(recipePathBeside(path), false);
 }
 
 void CMainFrame::exportTable() {
@@ -618,12 +618,14 @@ void CMainFrame::saveRecipe() {
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     settings->setValue(settingsKey::kRecipeEndsAsDepths, asDepths->isChecked());
     useFolderOf(dialog.selectedFiles().first());
-    writeRecipe(recipePath(dialog.selectedFiles().first()));
+    writeRecipe(recipePath(dialog.selectedFiles().first()), asDepths->isChecked());
 }
 
-bool CMainFrame::writeRecipe(const std::string& path) {
+// The recipe beside a saved result keeps its ends as points: it must give that result
+// again, which a depth end only does where a depth tells the point exactly.
+bool CMainFrame::writeRecipe(const std::string& path, bool endsAsDepths) {
     Recipe recipe = recipeOfSession(session_);
-    if (asDepths->isChecked()) {
+    if (endsAsDepths) {
         useEndDepths(recipe, session_);
         if (const std::string kept = regionsEndingAtPoints(recipe); !kept.empty())
             report(session_.sink(), Msg::RecipeEndsKeptAsPoints, kept);

@@ -138,7 +138,7 @@ private:
     void updateRecentFiles();
     void refreshSummary();
     // The session and the graph's comments as a recipe, written to path.
-    bool writeRecipe(const std::string& path);
+    bool writeRecipe(const std::string& path, bool endsAsDepths);
 
     CReprocessApp& app_;
     ProfileSession& session_;
