@@ -27,7 +27,9 @@ class CFunctionBar;
 class EditHistory;
 class CGraphWnd;
 class CRegionBar;
+class CRegionsPanel;
 class CReprocessApp;
+struct RegionBarModel;
 class CSummaryDlg;
 
 class CMainFrame : public QMainWindow, public ProfileView {
@@ -58,7 +60,13 @@ public:
 
     // Handlers of the frame's commands.
     void fileOpen();
-    void saveResult();
+    // True when the result was written; a written result is the saved state of the
+    // edit history.
+    bool saveResult();
+    // Before the open file is left (another file opened, the window closed): with edits
+    // not saved, asks whether to save them. True to go on: saved, discarded, or nothing
+    // to save; false when the user cancelled or the save did not happen.
+    bool settleUnsavedEdits();
     // The regions, global parameters, hidden points and comments as a recipe file.
     void saveRecipe();
     // A recipe file applied to the open file, recomputed as Reprocess does.
@@ -87,6 +95,17 @@ public:
     // Reset and Reprocess while it is shown.
     void showProfileSummary();
     CSummaryDlg* summaryDialog() const { return summary_; }
+    // The Regions dock: shown or hidden (and remembered so for the next run).
+    void toggleRegionsPanel();
+    void showRegionsPanel(bool shown);
+    CRegionsPanel& regionsPanel() { return *regionsPanel_; }
+    // A region made current from the panel: the current point goes to its first point.
+    void selectRegion(int region);
+    // One edit of a region's parameters by the region bar's rules, as one undo step.
+    // change is made on the bar's model of the region (the bar itself for the current
+    // region, with what is typed there) and the model stored into the region; a refused
+    // value gets the bar's message and changes nothing. Returns whether it was taken.
+    bool editRegionParameters(int region, const std::function<void(RegionBarModel&)>& change);
     void selectMouseFunction(MouseFunction f);
 
     // Opens path (the bytes the C library takes) and resets onto it.
@@ -134,6 +153,7 @@ private:
     void setRecentFiles(QStringList files);
     void updateRecentFiles();
     void refreshSummary();
+    void refreshRegionsPanel();
 
     CReprocessApp& app_;
     ProfileSession& session_;
@@ -146,6 +166,7 @@ private:
     DialogRunner runner_;
     std::unique_ptr<EditHistory> history_;
     CSummaryDlg* summary_ = nullptr;
+    CRegionsPanel* regionsPanel_ = nullptr;
     QStatusBar* noteBar_ = nullptr;
     QString lastFolder_;
     std::vector<QAction*> recentActions_;

@@ -17,6 +17,7 @@ namespace settingsKey {
 inline const QString kRecentFiles = QStringLiteral("recentFiles");
 inline const QString kLastFolder = QStringLiteral("lastFolder");
 inline const QString kGeometry = QStringLiteral("window/geometry");
+inline const QString kRegionsPanel = QStringLiteral("window/regionsPanel");
 } // namespace settingsKey
 
 // File > recent files keeps this many.
