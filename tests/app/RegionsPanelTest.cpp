@@ -180,14 +180,20 @@ TEST_F(RegionsPanelTest, ChoosingARowMakesItsRegionCurrentAndTheKeysMoveTheChoic
     EXPECT_EQ(bar().regionReadout()->text(), "2");
     EXPECT_EQ(bar().pointReadout()->text(), "5");
     EXPECT_DOUBLE_EQ(state().regions[0].illuminatedArea, 0.12);
+    EXPECT_EQ(cell(0, "Illuminated (cm\u00B2)").data().toString(), "0.1200");
     EXPECT_EQ(view().highlightedPoint, 4);
     // Choosing the current region's row again leaves the point where it is.
     key(Qt::Key_Right);
     table->setCurrentIndex(cell(1, "Model"));
     EXPECT_EQ(state().currentPoint, 5);
-    // Moving the current point into another region moves the panel's choice.
+    // Moving the current point into another region moves the panel's choice, by key
+    // and by a click with Mark Point.
     stepTo(0);
     EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 0);
+    tool(MouseFunction::MarkPoint);
+    click(pointOnScreen(9));
+    ASSERT_EQ(state().currentPoint, 9);
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 2);
     // Choosing is no edit.
     EXPECT_EQ(undoText(), "&Undo Insert Region\tCtrl+Z");
 }
