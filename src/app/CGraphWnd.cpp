@@ -278,4 +278,8 @@ void CGraphWnd::nextPoint() {
     if (editor_) drawOnPicture([this](Canvas& dc) { editor_->NextPoint(dc); });
 }
 
+void CGraphWnd::goToPoint(std::int32_t i) {
+    if (editor_) drawOnPicture([this, i](Canvas& dc) { editor_->GoToPoint(dc, i); });
+}
+
 } // namespace tarvonel

@@ -69,6 +69,8 @@ public:
     // follows it.
     void previousPoint();
     void nextPoint();
+    // The current point jumps to i, the current region following as above.
+    void goToPoint(std::int32_t i);
 
     // The commands of the popup menu, on the current point and region.
     void hidePoint();

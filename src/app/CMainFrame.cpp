@@ -32,6 +32,7 @@
 #include "data/NumberFormat.h"
 #include "processing/ProfileSummary.h"
 #include "app/CRegionBar.h"
+#include "app/CRegionsPanel.h"
 #include "app/CSetScaleDlg.h"
 #include "app/Commands.h"
 #include "app/EditHistory.h"
@@ -46,6 +47,7 @@
 #include "platform/PrinterPrint.h"
 #include "platform/Render.h"
 #include "processing/RecipeApply.h"
+#include "processing/RegionBarModel.h"
 #include "processing/ReferenceLoader.h"
 
 namespace tarvonel {
@@ -74,6 +76,14 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
     regionBar_ = new CRegionBar(session_, this);
     addToolBar(Qt::TopToolBarArea, regionBar_);
     addToolBar(Qt::BottomToolBarArea, functionBar_);
+    // Below the graph, where a wide table of a few rows fits at any window size.
+    regionsPanel_ = new CRegionsPanel(*this, session_);
+    addDockWidget(Qt::BottomDockWidgetArea, regionsPanel_);
+    regionsPanel_->hide();
+    connect(regionsPanel_, &CRegionsPanel::regionChosen, this, &CMainFrame::selectRegion);
+    connect(regionsPanel_, &CRegionsPanel::closedByUser, this, [this] { showRegionsPanel(false); });
+    // Every step made, undone or redone.
+    connect(&history_->stack(), &QUndoStack::indexChanged, this, &CMainFrame::refreshRegionsPanel);
     connect(functionBar_, &CFunctionBar::functionCommand, this, [this](int id) { runCommand(id); });
     connect(graph_, &CGraphWnd::cursorReadoutChanged, functionBar_, [this](const CursorReadout& r) {
         functionBar_->setCursorReadouts(r.depth, r.first, r.second);
@@ -92,6 +102,7 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
     const std::string& iniPath = session_.state.iniPath;
     loadPointStyles(iniPath, graph_->view().nStyle, graph_->view().pStyle, &session_.sink());
     regionBar_->setMaterials(session_.materials.listMaterials());
+    regionsPanel_->setMaterials(session_.materials.listMaterials());
     session_.state.workDirectory = startDirectory;
     pageSetup_.readSettings(iniPath, &session_.sink());
 
@@ -103,6 +114,7 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
     const QString folder = settings->value(settingsKey::kLastFolder).toString();
     lastFolder_ = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : displayText(startDirectory);
     updateRecentFiles();
+    if (settings->value(settingsKey::kRegionsPanel, false).toBool()) showRegionsPanel(true);
     // Keys go to the graph window whenever the frame itself would take them.
     setFocusProxy(graph_);
     graph_->setFocus();
@@ -111,6 +123,10 @@ CMainFrame::CMainFrame(CReprocessApp& app, ProfileSession& session, const std::s
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!settleUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
     userSettings()->setValue(settingsKey::kGeometry, saveGeometry());
     QMainWindow::closeEvent(event);
 }
@@ -156,6 +172,7 @@ void CMainFrame::openRecentFile(int index) {
     const QStringList files = recentFiles();
     if (index < 0 || index >= files.size()) return;
     const QString path = files[index];
+    if (!settleUnsavedEdits()) return;
     if (!openRawFile(localPath(path))) {
         // Moved, deleted or no longer readable: it has no place in the list.
         QStringList left = recentFiles();
@@ -178,6 +195,8 @@ void CMainFrame::setReadouts(int regionNumber, int pointNumber) {
     functionBar_->setRegionReadout(regionNumber);
     functionBar_->setPointReadout(pointNumber);
     showPointValues();
+    // The current region changed, or the bar stored into the region it left.
+    refreshRegionsPanel();
 }
 
 // A recompute moves the points without moving the current one, so every command ends
@@ -232,7 +251,9 @@ bool CMainFrame::runCommand(int id) {
     // A mode item checks itself when clicked; the mark must show the mode in force.
     markPlotMode(static_cast<int>(graph_->view().plotMode));
     if (QAction* show = commandAction(cmd::ShowReferences)) show->setChecked(session_.references.shown);
+    if (QAction* panel = commandAction(cmd::RegionsPanel)) panel->setChecked(!regionsPanel_->isHidden());
     showPointValues();
+    refreshRegionsPanel();
     return true;
 }
 
@@ -244,6 +265,8 @@ QAction* CMainFrame::commandAction(int id) const {
 void CMainFrame::updateCommandStates() {
     for (const auto& [id, action] : actions_) action->setEnabled(isCommandEnabled(id));
     if (QAction* show = commandAction(cmd::ShowReferences)) show->setChecked(session_.references.shown);
+    if (QAction* panel = commandAction(cmd::RegionsPanel); panel && regionsPanel_)
+        panel->setChecked(!regionsPanel_->isHidden());
 }
 
 void CMainFrame::addCommands(QMenu* menu, std::initializer_list<int> ids) {
@@ -297,6 +320,8 @@ void CMainFrame::buildMenus() {
 
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
     addCommands(data, {cmd::Reprocess, cmd::Reset, cmd::Global, kSeparator, cmd::ProfileSummary});
+    addCommands(data, {cmd::RegionsPanel});
+    actions_[cmd::RegionsPanel]->setCheckable(true);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommands(help, {cmd::Version, cmd::Instructions});
@@ -338,6 +363,7 @@ int CMainFrame::runDialog(QDialog& dialog) {
 // ---- the frame's handlers ---------------------------------------------------------
 
 void CMainFrame::fileOpen() {
+    if (!settleUnsavedEdits()) return;
     QFileDialog dialog(this, QStringLiteral("Open"), startIn(),
                        QStringLiteral("Profiler .raw files (*.raw)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -365,6 +391,7 @@ bool CMainFrame::openRawFile(const std::string& path) {
         setRecentFiles(files);
     }
     refreshSummary();
+    refreshRegionsPanel();
     graph_->setFocus();
     return ok;
 }
@@ -377,6 +404,7 @@ void CMainFrame::dropFiles(const QStringList& paths) {
         report(session_.sink(), Msg::DropNotRaw);
         return;
     }
+    if (!settleUnsavedEdits()) return;
     openRawFile(localPath(path));
 }
 
@@ -392,7 +420,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     dropFiles(paths);
 }
 
-void CMainFrame::saveResult() {
+bool CMainFrame::saveResult() {
     const PlotMode mode = graph_->view().plotMode;
     const bool logN = isLogNMode(mode);
     // "*" rather than "*.*": on Linux many names have no dot.
@@ -411,9 +439,9 @@ void CMainFrame::saveResult() {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(besideBox, grid->rowCount(), 0, 1, grid->columnCount());
     if (session_.rawFile.isOpen()) dialog.selectFile(displayText(session_.rawFile.header.fileName));
-    if (runDialog(dialog) != QDialog::Accepted) return;
+    if (runDialog(dialog) != QDialog::Accepted) return false;
     const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return;
+    if (files.isEmpty()) return false;
     useFolderOf(files.first());
     const bool beside = besideBox->isChecked();
     userSettings()->setValue(settingsKey::kSaveRecipeBeside, beside);
@@ -423,8 +451,10 @@ void CMainFrame::saveResult() {
     const ScaleLine scale{view.depthAxis.min, view.depthAxis.max, view.concentrationAxis.minExponent,
                           view.concentrationAxis.maxExponent};
     if (!saveResultFile(path, kind, mode, session_.rawFile, session_.state, session_.data, scale, session_.sink()))
-        return;
+        return false;
     if (beside) writeRecipe(recipePathBeside(path), false);
+    history_->stack().setClean();
+    return true;
 }
 
 void CMainFrame::exportTable() {
@@ -443,6 +473,17 @@ void CMainFrame::exportTable() {
     const QString chosen = files.first();
     const std::string path = localPath(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".csv") : chosen);
     savePointTable(path, graph_->view().plotMode, session_.state.regions, session_.data, session_.sink());
+}
+
+bool CMainFrame::settleUnsavedEdits() {
+    // An edit undone back to the saved state is no unsaved edit.
+    if (history_->stack().isClean()) return true;
+    switch (askToSave(session_.sink(), Msg::SaveChanges, session_.rawFile.header.fileName)) {
+    case SaveAnswer::Save: return saveResult();
+    case SaveAnswer::Discard: return true;
+    case SaveAnswer::Cancel: return false;
+    }
+    return false;
 }
 
 void CMainFrame::showInformation() {
@@ -668,6 +709,52 @@ void CMainFrame::refreshSummary() {
     if (!summary_ || !summary_->isVisible()) return;
     const std::string file = session_.data.pointCount > 0 ? session_.rawFile.header.fileName : std::string();
     summary_->setSummary(cp1252ToUtf8(file), summarizeProfile(session_.data, session_.state.regions));
+}
+
+void CMainFrame::toggleRegionsPanel() { showRegionsPanel(regionsPanel_->isHidden()); }
+
+void CMainFrame::showRegionsPanel(bool shown) {
+    regionsPanel_->setVisible(shown);
+    userSettings()->setValue(settingsKey::kRegionsPanel, shown);
+    if (QAction* panel = commandAction(cmd::RegionsPanel)) panel->setChecked(shown);
+    refreshRegionsPanel();
+}
+
+void CMainFrame::refreshRegionsPanel() {
+    if (regionsPanel_ && !regionsPanel_->isHidden()) regionsPanel_->refresh(session_.state.currentRegion);
+}
+
+void CMainFrame::selectRegion(int region) {
+    const AppState& s = session_.state;
+    if (region < 0 || region >= s.regions.count() || region == s.currentRegion) return;
+    graph_->goToPoint(region == 0 ? 0 : s.regions[region - 1].endPoint + 1);
+    showPointValues();
+}
+
+bool CMainFrame::editRegionParameters(int region, const std::function<void(RegionBarModel&)>& change) {
+    AppState& s = session_.state;
+    if (region < 0 || region >= s.regions.count()) return false;
+    const bool current = region == s.currentRegion;
+    // The current region is where the bar holds it, with what is typed there: the edit
+    // stores the bar as Reprocess would. Another region is taken as the bar would show it.
+    RegionBarModel bar = regionBar_->model();
+    if (!current) {
+        RegionBarModel shown;
+        shown.materials = bar.materials;
+        DataSet unused;  // a material missing from the lists was reported when the file opened
+        RecordingSink quiet;
+        shown.loadRegion(s.regions[region], unused, quiet);
+        bar = std::move(shown);
+    }
+    change(bar);
+    Region edited = s.regions[region];
+    if (!bar.storeRegion(edited, session_.materials, session_.sink())) return false;
+    history_->record(QStringLiteral("Edit Region %1").arg(region + 1), [&] {
+        s.regions[region] = edited;
+        if (current) loadRegion(edited);
+    });
+    refreshRegionsPanel();
+    return true;
 }
 
 void CMainFrame::selectMouseFunction(MouseFunction f) {

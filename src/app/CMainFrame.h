@@ -27,7 +27,9 @@ class CFunctionBar;
 class EditHistory;
 class CGraphWnd;
 class CRegionBar;
+class CRegionsPanel;
 class CReprocessApp;
+struct RegionBarModel;
 class CSummaryDlg;
 
 class CMainFrame : public QMainWindow, public ProfileView {
@@ -59,7 +61,13 @@ public:
     // Handlers of the frame's commands.
     void fileOpen();
     // Save As; with its check box on (remembered), the recipe beside the result too.
-    void saveResult();
+    // True when the result was written; a written result is the saved state of the
+    // edit history.
+    bool saveResult();
+    // Before the open file is left (another file opened, the window closed): with edits
+    // not saved, asks whether to save them. True to go on: saved, discarded, or nothing
+    // to save; false when the user cancelled or the save did not happen.
+    bool settleUnsavedEdits();
     // Every point at full precision, with the current mode's measured values.
     void exportTable();
     // The regions, global parameters, hidden points and comments as a recipe file.
@@ -90,6 +98,17 @@ public:
     // Reset and Reprocess while it is shown.
     void showProfileSummary();
     CSummaryDlg* summaryDialog() const { return summary_; }
+    // The Regions dock: shown or hidden (and remembered so for the next run).
+    void toggleRegionsPanel();
+    void showRegionsPanel(bool shown);
+    CRegionsPanel& regionsPanel() { return *regionsPanel_; }
+    // A region made current from the panel: the current point goes to its first point.
+    void selectRegion(int region);
+    // One edit of a region's parameters by the region bar's rules, as one undo step.
+    // change is made on the bar's model of the region (the bar itself for the current
+    // region, with what is typed there) and the model stored into the region; a refused
+    // value gets the bar's message and changes nothing. Returns whether it was taken.
+    bool editRegionParameters(int region, const std::function<void(RegionBarModel&)>& change);
     void selectMouseFunction(MouseFunction f);
 
     // Opens path (the bytes the C library takes) and resets onto it.
@@ -139,6 +158,7 @@ private:
     void refreshSummary();
     // The session and the graph's comments as a recipe, written to path.
     bool writeRecipe(const std::string& path, bool endsAsDepths);
+    void refreshRegionsPanel();
 
     CReprocessApp& app_;
     ProfileSession& session_;
@@ -151,6 +171,7 @@ private:
     DialogRunner runner_;
     std::unique_ptr<EditHistory> history_;
     CSummaryDlg* summary_ = nullptr;
+    CRegionsPanel* regionsPanel_ = nullptr;
     QStatusBar* noteBar_ = nullptr;
     QString lastFolder_;
     std::vector<QAction*> recentActions_;

@@ -71,6 +71,7 @@ const Command kCommands[] = {
     {cmd::Reset, "Reset", regions, [](CMainFrame& f) { f.reset(); }},
     {cmd::Global, "Global", regions, [](CMainFrame& f) { f.runGlobalDialog(); }},
     {cmd::ProfileSummary, "Profile Summary...", regions, [](CMainFrame& f) { f.showProfileSummary(); }},
+    {cmd::RegionsPanel, "Regions &Panel", always, [](CMainFrame& f) { f.toggleRegionsPanel(); }},
     // Help
     {cmd::Version, "Version", always, [](CMainFrame& f) { f.app().showAbout(); }},
     {cmd::Instructions, "Instructions", always, [](CMainFrame& f) { f.app().showInstructions(); }},

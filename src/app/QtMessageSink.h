@@ -14,6 +14,8 @@ public:
     // An empty caption shows the application's name, as a box without a caption of
     // its own does.
     void show(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    // Save is the default button; Escape is Cancel.
+    SaveAnswer askToSave(const std::string& text, const std::string& caption, MessageIcon icon) override;
 
 private:
     QPointer<QWidget> owner_;

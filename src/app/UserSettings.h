@@ -21,6 +21,7 @@ inline const QString kGeometry = QStringLiteral("window/geometry");
 inline const QString kSaveRecipeBeside = QStringLiteral("saveRecipeBeside");
 // Save Recipe writes region ends as depths.
 inline const QString kRecipeEndsAsDepths = QStringLiteral("recipe/endsAsDepths");
+inline const QString kRegionsPanel = QStringLiteral("window/regionsPanel");
 } // namespace settingsKey
 
 // File > recent files keeps this many.

@@ -9,11 +9,20 @@ namespace tarvonel {
 
 enum class MessageIcon { None, Error, Warning, Information };
 
+// The answers to "save the edits first?".
+enum class SaveAnswer { Save, Discard, Cancel };
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
     // Texts are Windows-1252 bytes, as they come from the files.
     virtual void show(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
+    // A question with the buttons Save, Discard and Cancel. A sink that cannot ask
+    // answers Cancel, which keeps everything as it is.
+    virtual SaveAnswer askToSave(const std::string& text, const std::string& caption, MessageIcon icon) {
+        (void)text, (void)caption, (void)icon;
+        return SaveAnswer::Cancel;
+    }
 };
 
 struct Message {
@@ -22,13 +31,20 @@ struct Message {
     MessageIcon icon = MessageIcon::None;
 };
 
-// Keeps every message; used by the tests and by callers that decide later.
+// Keeps every message; used by the tests and by callers that decide later. Questions
+// are kept apart and answered with `answer`.
 class RecordingSink : public MessageSink {
 public:
     void show(const std::string& text, const std::string& caption, MessageIcon icon) override {
         messages.push_back({text, caption, icon});
     }
+    SaveAnswer askToSave(const std::string& text, const std::string& caption, MessageIcon icon) override {
+        questions.push_back({text, caption, icon});
+        return answer;
+    }
     std::vector<Message> messages;
+    std::vector<Message> questions;
+    SaveAnswer answer = SaveAnswer::Cancel;
 };
 
 } // namespace tarvonel

@@ -55,6 +55,8 @@ constexpr MessageInfo kMessages[] = {
      "A .tn file saved outside the log-N modes holds no concentrations: %s", I::None},
     {Msg::ReferenceRawFailed, "Reference Error", "Can't use as a reference: %s", I::None},
     {Msg::DropNotRaw, "Drop Error", "Tarvonel accepts profiler .raw files only", I::None},
+    {Msg::SaveChanges, nullptr, "The edits on %s have not been saved.\nSave the result first?",
+     I::Warning},
     {Msg::RecipeRefused, "Recipe Error", "%s", I::Error},
     {Msg::RecipeFitted, "Recipe", "%s", I::None},
     {Msg::RecipeEndsKeptAsPoints, "Recipe",
@@ -85,6 +87,11 @@ std::string messageText(Msg id, std::string_view arg) {
 void report(MessageSink& sink, Msg id, std::string_view arg) {
     const MessageInfo& m = messageInfo(id);
     sink.show(messageText(id, arg), m.caption ? m.caption : kApplicationName, m.icon);
+}
+
+SaveAnswer askToSave(MessageSink& sink, Msg id, std::string_view arg) {
+    const MessageInfo& m = messageInfo(id);
+    return sink.askToSave(messageText(id, arg), m.caption ? m.caption : kApplicationName, m.icon);
 }
 
 } // namespace tarvonel

@@ -62,6 +62,7 @@ enum class Msg {
     ReferenceRawFailed,
     // The window
     DropNotRaw,
+    SaveChanges,
     // Recipes
     RecipeRefused,
     RecipeFitted,
@@ -82,5 +83,7 @@ const MessageInfo& messageInfo(Msg id);
 std::string messageText(Msg id, std::string_view arg = {});
 // Shows the message through sink.
 void report(MessageSink& sink, Msg id, std::string_view arg = {});
+// Asks the message's question through sink: Save, Discard or Cancel.
+SaveAnswer askToSave(MessageSink& sink, Msg id, std::string_view arg = {});
 
 } // namespace tarvonel

@@ -156,6 +156,11 @@ bool GraphEditor::NextPoint(Canvas& dc) {
     return stepTo(dc, std::max(p, -1) + 1);
 }
 
+bool GraphEditor::GoToPoint(Canvas& dc, std::int32_t i) {
+    if (i < 0 || i >= view_.data().pointCount) return false;
+    return stepTo(dc, i);
+}
+
 bool GraphEditor::SelectRegionOfCurrentPoint() {
     AppState& state = view_.state();
     RegionTable& regions = state.regions;

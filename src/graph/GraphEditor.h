@@ -64,6 +64,9 @@ public:
     // False at either end of the profile or with no points.
     bool PreviousPoint(Canvas& dc);
     bool NextPoint(Canvas& dc);
+    // Straight to point i, as the steps go (the Regions panel's choice of a region).
+    // False when there is no such point.
+    bool GoToPoint(Canvas& dc, std::int32_t i);
     // Makes the region that holds the current point current: the bar's values go into
     // the region being left and the new one is loaded into the bar. With no such
     // region "Error finding region" is shown and false returned.

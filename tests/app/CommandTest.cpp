@@ -69,6 +69,7 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::Reset, {false, true, true, false}},
         {cmd::Global, {false, true, true, false}},
         {cmd::ProfileSummary, {false, true, true, false}},
+        {cmd::RegionsPanel, {true, true, true, true}},  // an empty table before a file
         {cmd::Version, {true, true, true, true}},
         {cmd::Instructions, {true, true, true, true}},
     };

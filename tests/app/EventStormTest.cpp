@@ -1,8 +1,9 @@
 // The real window, shown offscreen, under thousands of random user actions: menu
 // commands, tool buttons, clicks, drags and right clicks on the graph with the popup's
-// items chosen, keys, typing into the region bar, resizes, and opening good and bad
-// files from the menu, by dropping and by name. After every action the state must still
-// hang together. The run is seeded; the seed is printed, and TARVONEL_STORM_SEED
+// items chosen, keys, typing into the region bar, rows chosen and cells edited in the
+// Regions panel, resizes, and opening good and bad files from the menu, by dropping and
+// by name, with the question about unsaved edits answered at random. After every action
+// the state must still hang together, and the panel must show the region table. The run is seeded; the seed is printed, and TARVONEL_STORM_SEED
 // replays it (TARVONEL_STORM_STEPS and TARVONEL_STORM_SECONDS make it longer).
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTableView>
 #include <QUrl>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "GraphWindowSupport.h"
 #include "app/AppText.h"
 #include "app/CRegionBar.h"
+#include "app/CRegionsPanel.h"
 #include "app/Commands.h"
 
 using namespace tarvonel;
@@ -75,6 +78,17 @@ std::string breach(ShownGraph& g, const std::string& expectedTitle) {
     std::int32_t visible = 0;
     for (std::int32_t i = 0; i < n; ++i) visible += isHidden(data.points[i]) ? 0 : 1;
     if (visible != data.visibleCount) return "visible count";
+    CRegionsPanel& panel = g.w.frame().regionsPanel();
+    if (!panel.isHidden()) {
+        const auto& rows = panel.model().rows();
+        if (static_cast<std::int32_t>(rows.size()) != state.regions.count()) return "panel rows";
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].region.endPoint != state.regions[static_cast<std::int32_t>(r)].endPoint ||
+                rows[r].summary.lastPoint != state.regions[static_cast<std::int32_t>(r)].endPoint + 1)
+                return "panel row " + std::to_string(r + 1);
+        const QModelIndexList selected = panel.table()->selectionModel()->selectedRows();
+        if (selected.size() != 1 || selected[0].row() != k) return "panel selection";
+    }
     return "";
 }
 
@@ -138,8 +152,9 @@ TEST(EventStorm, TheWindowHoldsTogetherUnderRandomUse) {
 
     // The commands of the menus and keys, but Print Graph, which would reach a real queue.
     std::vector<int> commands;
-    for (int id : {cmd::SaveAs, cmd::Information, cmd::PageSetup, cmd::ExportGraph, cmd::ExportTable, cmd::SetScale,
-                   cmd::AutoScale, cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard, cmd::Gridlines, cmd::PointStyle, cmd::Font,
+    for (int id : {cmd::SaveAs, cmd::RegionsPanel, cmd::Information, cmd::PageSetup, cmd::ExportGraph, cmd::ExportTable,
+                   cmd::SetScale, cmd::AutoScale,
+                   cmd::DeleteComments, cmd::Redraw, cmd::CopyToClipboard, cmd::Gridlines, cmd::PointStyle, cmd::Font,
                    cmd::Reprocess, cmd::Reset, cmd::Global, cmd::Version, cmd::Instructions, cmd::PreviousPoint,
                    cmd::NextPoint})
         commands.push_back(id);
@@ -152,7 +167,13 @@ TEST(EventStorm, TheWindowHoldsTogetherUnderRandomUse) {
     long done = 0;
     for (; done < steps; ++done) {
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds)) break;
-        const int action = pick(12);
+        const int action = pick(13);
+        // Leaving a file with unsaved edits asks first; Save goes nowhere here (the
+        // Save As dialog is cancelled), so only Discard or no question leaves it.
+        static const SaveAnswer answers[] = {SaveAnswer::Save, SaveAnswer::Discard, SaveAnswer::Cancel};
+        w.sink.answer = answers[pick(3)];
+        w.sink.questions.clear();
+        auto leaves = [&] { return w.sink.questions.empty() || w.sink.answer == SaveAnswer::Discard; };
         std::string what;
         const QRect client = g.graph().rect();
         auto anywhere = [&] { return QPoint(pick(std::max(1, client.width())), pick(std::max(1, client.height()))); };
@@ -186,7 +207,7 @@ TEST(EventStorm, TheWindowHoldsTogetherUnderRandomUse) {
             const Candidate& c = files[static_cast<std::size_t>(pick(static_cast<int>(files.size())))];
             what = "drop " + c.path;
             w.frame().dropFiles({QString::fromStdString(c.path)});
-            if (c.opens) opened(c, true);  // the title check below tells whether it did
+            if (c.opens && leaves()) opened(c, true);  // the title check below tells whether it did
             break;
         }
         case 4: {
@@ -229,6 +250,28 @@ TEST(EventStorm, TheWindowHoldsTogetherUnderRandomUse) {
             what = "type into the bar";
             fields[pick(3)]->setText(QString::fromLatin1(texts[pick(10)]));
             if (bar.material1()->count() > 0) bar.material1()->setCurrentIndex(pick(bar.material1()->count()));
+            break;
+        }
+        case 11: {
+            CRegionsPanel& panel = w.frame().regionsPanel();
+            RegionTableModel& model = panel.model();
+            if (panel.isHidden() || model.rowCount() == 0) {
+                what = "panel hidden or empty";
+                break;
+            }
+            const QModelIndex cell = model.index(pick(model.rowCount()), pick(model.columnCount()));
+            if (pick(2) == 0) {
+                what = "choose panel row " + std::to_string(cell.row());
+                panel.table()->setCurrentIndex(cell);
+            } else {
+                const QStringList choices = cell.data(RegionTableModel::kChoicesRole).toStringList();
+                const QString value = choices.isEmpty() ? QString::fromLatin1(texts[pick(10)])
+                                                        : choices[pick(static_cast<int>(choices.size()))];
+                what = "edit panel cell " + std::to_string(cell.row()) + "," + std::to_string(cell.column()) + " to " +
+                       value.toStdString();
+                model.setData(cell, value, Qt::EditRole);
+                model.setData(cell, pick(2) ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+            }
             break;
         }
         default:
