@@ -30,6 +30,7 @@
 #include "app/CInfoDlg.h"
 #include "app/CSummaryDlg.h"
 #include "data/NumberFormat.h"
+#include "processing/EndDepth.h"
 #include "processing/ProfileSummary.h"
 #include "app/CRegionBar.h"
 #include "app/CRegionsPanel.h"
@@ -755,6 +756,25 @@ bool CMainFrame::editRegionParameters(int region, const std::function<void(Regio
     });
     refreshRegionsPanel();
     return true;
+}
+
+bool CMainFrame::editRegionEndDepth(int region, double depth) {
+    AppState& s = session_.state;
+    if (region < 0 || region >= s.regions.count() - 1 || !std::isfinite(depth) || depth < 0) return false;
+    std::vector<std::optional<double>> ends(static_cast<std::size_t>(region) + 1);
+    ends.back() = depth;
+    bool ok = true;
+    history_->record(QStringLiteral("End Region %1 at %2 \u00B5m").arg(region + 1).arg(depth), [&] {
+        ok = resolveEndDepths(session_, ends).ok;
+        history_->profileComputed();
+        loadRegion(s.regions[s.currentRegion]);
+        setReadouts(s.currentRegion + 1, s.currentPoint + 1);
+        showProfileNote(session_.nonFiniteWarning());
+        graph_->invalidate();
+    });
+    refreshRegionsPanel();
+    refreshSummary();
+    return ok;
 }
 
 void CMainFrame::selectMouseFunction(MouseFunction f) {

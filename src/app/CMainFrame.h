@@ -109,6 +109,11 @@ public:
     // region, with what is typed there) and the model stored into the region; a refused
     // value gets the bar's message and changes nothing. Returns whether it was taken.
     bool editRegionParameters(int region, const std::function<void(RegionBarModel&)>& change);
+    // Ends region (0-based) at the last visible point no deeper than depth um, as a
+    // recipe's end depth does, and recomputes: one undo step. False, with nothing
+    // changed, for the last region (it always ends at the last point) and for a depth
+    // that is negative or not a number.
+    bool editRegionEndDepth(int region, double depth);
     void selectMouseFunction(MouseFunction f);
 
     // Opens path (the bytes the C library takes) and resets onto it.

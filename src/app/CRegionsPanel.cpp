@@ -58,6 +58,13 @@ void putEac(RegionBarModel& bar, const QVariant& v) { bar.eacChecked = v.toBool(
 
 QString depthText(double um) { return text(formatFixed(um, 3)); }
 
+// Read as the other cells read their numbers; text that is no number changes nothing.
+bool editEndDepth(CMainFrame& frame, int region, const QVariant& value) {
+    const std::string typed = toCp1252(value.toString());
+    if (typed.find_first_of("0123456789") == std::string::npos) return false;
+    return frame.editRegionEndDepth(region, leadingNumber(typed, 16));
+}
+
 const RegionColumn kColumns[] = {
     {"First", "The region's first point (1-based)",
      [](const RegionRow& r) { return QString::number(r.summary.firstPoint); }, nullptr, RegionChoice::None, false,
@@ -68,10 +75,11 @@ const RegionColumn kColumns[] = {
     {"Start (\u00B5m)", "Depth where the region starts: the surface for the first region, else the depth of the "
                         "previous region's last visible point",
      [](const RegionRow& r) { return depthText(r.summary.startDepth); }, nullptr, RegionChoice::None, false, nullptr},
-    // Read only until a region's end can be set from a depth; that edit goes in the
-    // last slot, and the cell becomes editable with it.
-    {"End (\u00B5m)", "Depth of the region's last visible point",
-     [](const RegionRow& r) { return depthText(r.summary.endDepth); }, nullptr, RegionChoice::None, false, nullptr},
+    // A depth typed here ends the region there, as a recipe's end depth does.
+    {"End (\u00B5m)", "Depth of the region's last visible point; type a depth to end the region there",
+     [](const RegionRow& r) { return depthText(r.summary.endDepth); },
+     [](const RegionRow& r) { return text(formatGeneral(r.summary.endDepth, 9)); }, RegionChoice::None, false,
+     editEndDepth},
     {"Material 1", "First material", [](const RegionRow& r) { return name(r.region.material1); }, nullptr,
      RegionChoice::Material, false, editByBar<putMaterial1>},
     {"+ %", "Composition: per cent of the second material",

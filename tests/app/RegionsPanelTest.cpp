@@ -266,11 +266,38 @@ TEST_F(RegionsPanelTest, CellsEditTheirRegionByTheBarsRulesAsOneUndoStep) {
     for (int k = 1; k < steps; ++k) w.frame().runCommand(cmd::Undo);
     EXPECT_EQ(rows()[1], "5 8 AlAs 0.0 GaAs 0.2500 0.1500 Parallel [ ]");
     // Cells the bar does not edit take nothing.
-    for (const char* head : {"First", "Last", "Start (\u00B5m)", "End (\u00B5m)"}) {
+    for (const char* head : {"First", "Last", "Start (\u00B5m)"}) {
         SCOPED_TRACE(head);
         EXPECT_FALSE(model().flags(cell(1, head)) & Qt::ItemIsEditable);
         EXPECT_FALSE(model().setData(cell(1, head), "3", Qt::EditRole));
     }
+}
+
+TEST_F(RegionsPanelTest, AnEndDepthTypedIntoTheCellEndsTheRegionThereAsOneUndoStep) {
+    threeRegions();
+    const DataSet& d = w.session().data;
+    const std::string before = regionBytes(state());
+    // A depth between points 6 and 7: region 1 then ends at point 6, whatever its
+    // point end was, and region 2 (AlAs) starts at point 7.
+    const double between = (d.points[5].depth + d.points[6].depth) / 2;
+    ASSERT_TRUE(model().flags(cell(0, "End (\u00B5m)")) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model().setData(cell(0, "End (\u00B5m)"), QString::number(between, 'g', 9), Qt::EditRole));
+    EXPECT_EQ(state().regions[0].endPoint, 5);
+    EXPECT_EQ(cell(0, "Last").data().toInt(), 6);
+    EXPECT_EQ(cell(1, "First").data().toInt(), 7);
+    expectDepthsOfProfile();
+    EXPECT_EQ(undoText(), "&Undo End Region 1 at " + QString::number(between).toStdString() + " \u00B5m\tCtrl+Z");
+
+    // Refused: the last region, a negative depth, text that is no number.
+    for (const auto& [region, typed] : std::vector<std::pair<int, QString>>{{2, "1.0"}, {0, "-0.5"}, {0, "deep"}}) {
+        SCOPED_TRACE(typed.toStdString());
+        const std::string now = regionBytes(state());
+        EXPECT_FALSE(model().setData(cell(region, "End (\u00B5m)"), typed, Qt::EditRole));
+        EXPECT_EQ(regionBytes(state()), now);
+    }
+    w.frame().runCommand(cmd::Undo);
+    EXPECT_EQ(regionBytes(state()), before);
+    expectDepthsOfProfile();
 }
 
 TEST_F(RegionsPanelTest, AnEditOfTheCurrentRegionStoresTheBarWithWhatIsTypedThere) {
