@@ -119,8 +119,9 @@ void GraphEditor::showReadouts() {
     bar_.setReadouts(state.currentRegion + 1, state.currentPoint + 1);
 }
 
+// Both log-N modes show the regions: by their numbers, or by a line where each begins.
 void GraphEditor::repaintIfRegionsShown() {
-    if (view_.showRegions) view_.invalidate();
+    if (isLogNMode(view_.plotMode)) view_.invalidate();
 }
 
 bool GraphEditor::PickPointAt(Canvas& dc, Point p) {

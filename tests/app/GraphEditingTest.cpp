@@ -128,7 +128,7 @@ TEST(GraphEditingEmpty, NoPopupWithoutAFile) {
 }
 
 TEST_F(GraphEditing, InsertNewSplitsTheRegionAtTheCurrentPoint) {
-    // The split of 0-20 at point 10, repainted only where regions are shown.
+    // The split of 0-20 at point 10, repainted in both modes that show regions.
     for (const int mode : {modeCommand(PlotMode::LogNPoints), modeCommand(PlotMode::LogNRegions)}) {
         SCOPED_TRACE(mode);
         openWithRegions(21, {20});
@@ -146,7 +146,7 @@ TEST_F(GraphEditing, InsertNewSplitsTheRegionAtTheCurrentPoint) {
         EXPECT_STREQ(a.material1, b.material1);
         EXPECT_EQ(state().currentRegion, 1);
         EXPECT_EQ(regionText(), "2");
-        EXPECT_EQ(graph().repaintPending(), mode == modeCommand(PlotMode::LogNRegions));
+        EXPECT_TRUE(graph().repaintPending());
     }
 }
 
@@ -277,3 +277,29 @@ TEST_F(GraphEditing, PointInformationShowsTheRecordOfTheCurrentPoint) {
 }
 
 } // namespace
+
+// A region boundary moved from the popup shows on the graph at once: the grey line of a
+// region's start goes where the region now starts, without a Redraw.
+TEST_F(GraphEditing, RegionEditsFromThePopupMoveTheBoundaryLineOnTheScreen) {
+    openWithRegions(12, {11});
+    const Rect plot = view().plotRect();
+    const auto greyInColumn = [&](int point) {
+        const int x = pointOnScreen(point).x();
+        int n = 0;
+        for (int y = plot.top + 1; y < plot.bottom; ++y) n += graph().picture().pixelColor(x, y) == QColor(192, 192, 192);
+        return n;
+    };
+    const int plotHeight = plot.bottom - plot.top;
+    ASSERT_EQ(greyInColumn(6), 0);
+    stepTo(6);
+    rightClick("Insert New");
+    ASSERT_EQ(state().regions.count(), 2);
+    const int start = state().regions[0].endPoint + 1;
+    EXPECT_GT(greyInColumn(start), plotHeight / 2) << "region 2 starts at point " << start + 1;
+    stepTo(9);
+    rightClick("Change Start Point");
+    EXPECT_GT(greyInColumn(9), plotHeight / 2);
+    EXPECT_EQ(greyInColumn(start), 0);
+    rightClick("Delete");
+    EXPECT_EQ(greyInColumn(9), 0);
+}

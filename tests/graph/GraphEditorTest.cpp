@@ -308,7 +308,9 @@ TEST_F(GraphEditorTest, GrayedCommandsChangeNothing) {
     EXPECT_EQ(invalidations, 0);
 }
 
-TEST_F(GraphEditorTest, RegionEditsRepaintOnlyWhereRegionsAreShown) {
+// Both log-N modes show the regions (numbers, or a line where each begins), so each
+// region edit repaints there.
+TEST_F(GraphEditorTest, RegionEditsRepaintWhereRegionsAreShown) {
     using Edit = bool (GraphEditor::*)();
     const Edit edits[] = {&GraphEditor::InsertRegion, &GraphEditor::DeleteRegion, &GraphEditor::ChangeRegionStart,
                           &GraphEditor::ChangeRegionEnd};
@@ -319,7 +321,7 @@ TEST_F(GraphEditorTest, RegionEditsRepaintOnlyWhereRegionsAreShown) {
             view.selectPlotMode(mode, nullptr);
             invalidations = 0;
             ASSERT_TRUE((editor.*edit)());
-            EXPECT_EQ(invalidations, mode == PlotMode::LogNRegions ? 1 : 0) << int(mode);
+            EXPECT_EQ(invalidations, 1) << int(mode);
         }
     }
 }
