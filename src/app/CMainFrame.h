@@ -87,6 +87,9 @@ public:
     // Reset and Reprocess while it is shown.
     void showProfileSummary();
     CSummaryDlg* summaryDialog() const { return summary_; }
+    // Boundaries proposed from the profile, drawn on the graph while the user checks
+    // them; the accepted ones split their regions, as Insert Region does, in one step.
+    void proposeRegions();
     void selectMouseFunction(MouseFunction f);
 
     // Opens path (the bytes the C library takes) and resets onto it.

@@ -68,6 +68,7 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::Reset, {false, true, true, false}},
         {cmd::Global, {false, true, true, false}},
         {cmd::ProfileSummary, {false, true, true, false}},
+        {cmd::ProposeRegions, {false, true, true, false}},
         {cmd::Version, {true, true, true, true}},
         {cmd::Instructions, {true, true, true, true}},
     };
