@@ -62,7 +62,11 @@ CProposeDlg::CProposeDlg(const DataSet& data, const RegionTable& regions,
     layout->addLayout(buttons);
 
     connect(propose_, &QPushButton::clicked, this, &CProposeDlg::propose);
-    connect(factor_, &QDoubleSpinBox::editingFinished, this, &CProposeDlg::propose);
+    // The field finishes its editing whenever it loses the focus, to the accept button
+    // too: only a new factor may look again, or the user's unchecked rows come back.
+    connect(factor_, &QDoubleSpinBox::editingFinished, this, [this] {
+        if (factor_->value() != usedFactor_) propose();
+    });
     connect(table_, &QTableWidget::itemChanged, this, [this] { checksChanged(); });
     connect(accept_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -71,7 +75,7 @@ CProposeDlg::CProposeDlg(const DataSet& data, const RegionTable& regions,
 
 void CProposeDlg::propose() {
     ProposalSettings settings;
-    settings.stepFactor = factor_->value();
+    settings.stepFactor = usedFactor_ = factor_->value();
     proposals_ = proposeRegions(data_, regions_, settings);
     const QSignalBlocker block(table_);
     table_->setRowCount(static_cast<int>(proposals_.size()));

@@ -43,6 +43,7 @@ private:
     const RegionTable& regions_;
     std::function<void(const std::vector<double>&)> showBoundaries_;
     std::vector<RegionProposal> proposals_;
+    double usedFactor_ = 0;  // the factor of the proposals shown
     QTableWidget* table_;
     QDoubleSpinBox* factor_;
     QPushButton* propose_;

@@ -136,9 +136,15 @@ TEST_F(ProposeRegions, TheFactorFieldLooksAgain) {
         // A step of about thirteen is no step at a factor of 50; the junction stays.
         EXPECT_EQ(d.table()->rowCount(), 1);
         EXPECT_EQ(graph().view().proposedBoundaries.size(), 1u);
+        // Enter in the field, or the focus leaving it, looks again only for a new factor:
+        // the rows the user unchecked stay unchecked.
         d.factorField()->setValue(3);
-        d.proposeButton()->click();
+        emit d.factorField()->editingFinished();
         EXPECT_EQ(d.table()->rowCount(), 2);
+        d.table()->item(1, 0)->setCheckState(Qt::Unchecked);
+        emit d.factorField()->editingFinished();
+        EXPECT_EQ(d.table()->item(1, 0)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(d.checkedProposals().size(), 1u);
         return int(QDialog::Rejected);
     });
 }
