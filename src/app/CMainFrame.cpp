@@ -28,6 +28,7 @@
 #include "app/CGlobalParamsDlg.h"
 #include "app/CGraphWnd.h"
 #include "app/CInfoDlg.h"
+#include "app/CProposeDlg.h"
 #include "app/CSummaryDlg.h"
 #include "data/NumberFormat.h"
 #include "processing/EndDepth.h"
@@ -320,7 +321,7 @@ void CMainFrame::buildMenus() {
     }
 
     QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
-    addCommands(data, {cmd::Reprocess, cmd::Reset, cmd::Global, kSeparator, cmd::ProfileSummary});
+    addCommands(data, {cmd::Reprocess, cmd::Reset, cmd::Global, kSeparator, cmd::ProfileSummary, cmd::ProposeRegions});
     addCommands(data, {cmd::RegionsPanel});
     actions_[cmd::RegionsPanel]->setCheckable(true);
 
@@ -704,6 +705,29 @@ void CMainFrame::showProfileSummary() {
     summary_->show();
     refreshSummary();
     summary_->raise();
+}
+
+void CMainFrame::proposeRegions() {
+    GraphView& view = graph_->view();
+    AppState& s = session_.state;
+    CProposeDlg dialog(session_.data, s.regions, [this, &view](const std::vector<double>& depths) {
+        view.proposedBoundaries = depths;
+        graph_->invalidate();
+    }, this);
+    const bool accepted = runDialog(dialog) == QDialog::Accepted;
+    const std::vector<RegionProposal> chosen = dialog.checkedProposals();
+    view.proposedBoundaries.clear();
+    graph_->invalidate();
+    if (!accepted || chosen.empty() || s.currentRegion < 0 || s.currentRegion >= s.regions.count()) return;
+    // As Insert Region: what the bar holds belongs to the current region, and every new
+    // piece is a copy of the region it was cut from.
+    storeRegion(s.regions[s.currentRegion]);
+    if (splitAtProposals(s.regions, chosen) < 0) report(session_.sink(), Msg::NoMemoryForRegionTable);
+    std::int32_t k = 0;
+    while (k + 1 < s.regions.count() && s.regions[k].endPoint < s.currentPoint) ++k;
+    s.currentRegion = k;
+    setReadouts(s.currentRegion + 1, s.currentPoint + 1);
+    refreshSummary();
 }
 
 void CMainFrame::refreshSummary() {

@@ -114,6 +114,9 @@ public:
     // changed, for the last region (it always ends at the last point) and for a depth
     // that is negative or not a number.
     bool editRegionEndDepth(int region, double depth);
+    // Boundaries proposed from the profile, drawn on the graph while the user checks
+    // them; the accepted ones split their regions, as Insert Region does, in one step.
+    void proposeRegions();
     void selectMouseFunction(MouseFunction f);
 
     // Opens path (the bytes the C library takes) and resets onto it.

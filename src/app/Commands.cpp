@@ -72,6 +72,7 @@ const Command kCommands[] = {
     {cmd::Global, "Global", regions, [](CMainFrame& f) { f.runGlobalDialog(); }},
     {cmd::ProfileSummary, "Profile Summary...", regions, [](CMainFrame& f) { f.showProfileSummary(); }},
     {cmd::RegionsPanel, "Regions &Panel", always, [](CMainFrame& f) { f.toggleRegionsPanel(); }},
+    {cmd::ProposeRegions, "Propose Regions...", regions, [](CMainFrame& f) { f.proposeRegions(); }},
     // Help
     {cmd::Version, "Version", always, [](CMainFrame& f) { f.app().showAbout(); }},
     {cmd::Instructions, "Instructions", always, [](CMainFrame& f) { f.app().showInstructions(); }},
@@ -128,6 +129,7 @@ const EditStep kEditSteps[] = {
     {cmd::RegionDelete, "Delete Region"},
     {cmd::RegionChangeStart, "Change Region Start"},
     {cmd::RegionChangeEnd, "Change Region End"},
+    {cmd::ProposeRegions, "Proposed Regions"},
 };
 
 // The fixed commands followed by one per plot mode.

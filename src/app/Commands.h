@@ -39,6 +39,7 @@ constexpr int Reset = 32784;
 constexpr int Global = 32785;
 constexpr int ProfileSummary = 32806;
 constexpr int RegionsPanel = 32840;  // shows and hides the Regions dock
+constexpr int ProposeRegions = 32845;
 constexpr int Version = 57664;
 constexpr int Instructions = 57666;
 constexpr int RegionDelete = 32794;

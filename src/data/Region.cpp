@@ -69,6 +69,12 @@ const char* modelShortName(ModelKind model) {
     }
 }
 
+bool splitRegion(RegionTable& regions, std::int32_t k, std::int32_t point) {
+    if (!regions.insertAt(k + 1, regions[k])) return false;
+    regions[k].endPoint = point - 1;
+    return true;
+}
+
 const char* modelName(ModelKind model) {
     switch (model) {
     case Parallel: return "Parallel";

@@ -57,6 +57,12 @@ private:
     std::int32_t capacity_ = 0;
 };
 
+// Splits region k at point, the rule of Insert Region: a copy of the region, with the
+// same parameters and the same last point, is inserted after it and begins at point.
+// The caller sees that point lies after the region's first point and not after its
+// last. False when memory runs out; the table is then unchanged.
+bool splitRegion(RegionTable& regions, std::int32_t k, std::int32_t point);
+
 // Model names as the region table text prints them.
 const char* modelShortName(ModelKind model);
 // Model names as the region bar and the batch tool show them.

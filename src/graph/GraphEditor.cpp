@@ -217,11 +217,10 @@ bool GraphEditor::InsertRegion() {
     const std::int32_t k = state.currentRegion;
     bar_.storeRegion(regions[k]);
     // The new region is a copy with the same parameters and the same last point.
-    if (!regions.insertAt(k + 1, regions[k])) {
+    if (!splitRegion(regions, k, state.currentPoint)) {
         report(sink_, Msg::NoMemoryForRegionTable);
         return false;
     }
-    regions[k].endPoint = state.currentPoint - 1;
     state.currentRegion = k + 1;
     showReadouts();  // the bar already shows the new region's values
     repaintIfRegionsShown();

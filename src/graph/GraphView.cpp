@@ -161,6 +161,7 @@ void GraphView::drawGraph(Canvas& dc) {
     }
 
     drawModeSeries(dc);
+    if (!proposedBoundaries.empty()) drawProposedBoundaries(dc);
     DrawComments(dc);
 }
 
@@ -484,6 +485,25 @@ void GraphView::drawRegionBoundaries(Canvas& dc) {
         dc.textOut(x, plot.top + 1, std::to_string(r + 1));
     }
     if (drawn) dc.setPen(kBlack, 1);
+}
+
+// Over the profile, so that no point hides a proposal; dashes of whole segments, since
+// every device draws those alike.
+void GraphView::drawProposedBoundaries(Canvas& dc) {
+    const Rect& plot = context_.plotRect;
+    const int width = std::max(penWidth, 1);
+    const int dash = 6 * width, gap = 4 * width;
+    clipToPlot(dc);
+    dc.setPen(kProposalColor, 2 * width);
+    for (double depth : proposedBoundaries) {
+        if (!std::isfinite(depth)) continue;
+        const int x = depthAxis.valueToPixel(depth) + plot.left;
+        for (int y = plot.top; y < plot.bottom; y += dash + gap) {
+            dc.moveTo(x, y);
+            dc.lineTo(x, std::min(y + dash, plot.bottom));
+        }
+    }
+    dc.setPen(kBlack, 1);
 }
 
 void GraphView::drawRegionLabels(Canvas& dc) {

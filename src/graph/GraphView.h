@@ -27,6 +27,8 @@ constexpr ColorRef kBackgroundColor = rgb(251, 243, 174);
 constexpr ColorRef kHintColor = rgb(204, 0, 0);
 constexpr ColorRef kGridColor = rgb(192, 192, 192);
 constexpr ColorRef kRightAxisColor = rgb(255, 0, 0);
+// The dashed lines of proposed region boundaries, apart from every other colour drawn.
+constexpr ColorRef kProposalColor = rgb(214, 0, 120);
 
 // The text shown while no file is loaded, with its menu-style "&&" for one ampersand.
 extern const char* const kEmptyGraphHint;
@@ -141,6 +143,9 @@ public:
     PointStyle pStyle = kDefaultPStyle;
     std::vector<GraphComment> comments;
     std::int32_t highlightedPoint = 0;
+    // Depths (um) where Propose Regions offers a boundary, drawn dashed over the plot in
+    // every mode while the user decides; empty otherwise.
+    std::vector<double> proposedBoundaries;
     // The drag of the zoom and line tools; every full paint ends it.
     MouseDrag drag;
 
@@ -154,6 +159,7 @@ private:
     void drawMarkers(Canvas& dc);
     void drawRegionLabels(Canvas& dc);
     void drawRegionBoundaries(Canvas& dc);
+    void drawProposedBoundaries(Canvas& dc);
     void placePoint(ProfilePoint& p) const;
     // One point: its screen position stored, then its label or marker unless hidden.
     void drawPoint(Canvas& dc, ProfilePoint& p, const std::string* label);

@@ -19,11 +19,25 @@ bool nType(double n) { return n < 0; }
 
 } // namespace
 
+std::vector<Junction> findJunctions(const DataSet& data, const std::vector<std::int32_t>& points) {
+    std::vector<Junction> out;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const ProfilePoint& a = data.points[points[k - 1]];
+        const ProfilePoint& b = data.points[points[k]];
+        const double previousN = a.concentration, n = b.concentration;
+        if (nType(previousN) == nType(n)) continue;
+        // Linear in N between the two points: where N passes zero.
+        const double t = n == previousN ? 0.0 : (0.0 - previousN) / (n - previousN);
+        const double previousDepth = a.depth;
+        out.push_back({points[k - 1], points[k], previousDepth + t * (b.depth - previousDepth)});
+    }
+    return out;
+}
+
 ProfileSummary summarizeProfile(const DataSet& data, const RegionTable& regions) {
     ProfileSummary out;
     double previousDepth = 0;  // the surface, until the first visible point
-    double previousN = 0;
-    bool havePrevious = false;
+    std::vector<std::int32_t> visible;
     int first = 0;
     for (std::int32_t k = 0; k < regions.count(); ++k) {
         RegionSummary r;
@@ -40,11 +54,7 @@ ProfileSummary summarizeProfile(const DataSet& data, const RegionTable& regions)
             const ProfilePoint& p = data.points[i];
             if (isHidden(p)) continue;
             const double depth = p.depth, n = p.concentration;
-            if (havePrevious && nType(previousN) != nType(n)) {
-                // Linear in N between the two points: where N passes zero.
-                const double t = n == previousN ? 0.0 : (0.0 - previousN) / (n - previousN);
-                out.junctions.push_back(previousDepth + t * (depth - previousDepth));
-            }
+            visible.push_back(i);
             r.sheet += std::fabs(n) * (depth - previousDepth) * 1e-4;  // um to cm
             ++r.points;
             sum += n;
@@ -53,8 +63,6 @@ ProfileSummary summarizeProfile(const DataSet& data, const RegionTable& regions)
             (nType(n) ? anyN : anyP) = true;
             r.endDepth = depth;
             previousDepth = depth;
-            previousN = n;
-            havePrevious = true;
         }
         r.thickness = r.endDepth - r.startDepth;
         if (r.points > 0) {
@@ -77,6 +85,7 @@ ProfileSummary summarizeProfile(const DataSet& data, const RegionTable& regions)
         out.regions.push_back(r);
         first = last + 1;
     }
+    for (const Junction& j : findJunctions(data, visible)) out.junctions.push_back(j.depth);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // spread of N, sheet concentration, and the junctions of the file. Hidden points are
 // left out of every figure.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,6 +33,17 @@ struct ProfileSummary {
 };
 
 ProfileSummary summarizeProfile(const DataSet& data, const RegionTable& regions);
+
+// A change of carrier type between two points that follow each other in a list.
+struct Junction {
+    std::int32_t before = 0;  // index into data.points, the last point of the one type
+    std::int32_t after = 0;   // the first point of the other
+    double depth = 0;         // um: where N passes zero, linear in N between the two
+};
+
+// The junctions along points (indices into data.points, ascending): wherever N changes
+// sign from one listed point to the next (zero counts as p-type).
+std::vector<Junction> findJunctions(const DataSet& data, const std::vector<std::int32_t>& points);
 
 // One file's summary under the name it is listed by.
 struct FileSummary {

@@ -70,6 +70,7 @@ TEST(Commands, MenusOfferWhatTheStateAllows) {
         {cmd::Global, {false, true, true, false}},
         {cmd::ProfileSummary, {false, true, true, false}},
         {cmd::RegionsPanel, {true, true, true, true}},  // an empty table before a file
+        {cmd::ProposeRegions, {false, true, true, false}},
         {cmd::Version, {true, true, true, true}},
         {cmd::Instructions, {true, true, true, true}},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -300,6 +301,44 @@ TEST_F(GraphViewTest, RegionStartsAreGreyLinesBehindThePointsOfTheLogNPointsMode
     EXPECT_LT(dc.calls.rend() - last - 1, firstMarker - dc.calls.begin());
     // The markers are drawn with their own pens, not the grey one.
     for (const Call& c : clippedCalls(Op::Ellipse)) EXPECT_NE(c.penColor, kGridColor);
+}
+
+TEST_F(GraphViewTest, ProposedBoundariesAreDashedLinesOverThePointsInEveryMode) {
+    setPoints({{0.2, 1e16, 1, 1}, {0.4, 1e16, 1, 1}, {0.8, -1e16, 1, 1}, {1.0, -1e17, 1, 1}});
+    addRegion(3);
+    for (PlotMode mode : {PlotMode::LogNPoints, PlotMode::LogNRegions, PlotMode::IEtch}) {
+        SCOPED_TRACE(plotModeInfo(mode).menuText);
+        view.selectPlotMode(mode, nullptr);
+        view.proposedBoundaries.clear();
+        dc.calls.clear();
+        paint();
+        for (const Call& c : dc.of(Op::Line)) EXPECT_NE(c.penColor, kProposalColor);
+
+        view.proposedBoundaries = {0.8, std::numeric_limits<double>::quiet_NaN(), 1.0};
+        dc.calls.clear();
+        paint();
+        std::vector<Call> dashes;
+        for (const Call& c : clippedCalls(Op::Line))
+            if (c.penColor == kProposalColor) dashes.push_back(c);
+        // Each line is dashes of 6 pixels with gaps of 4, from the top of the plot down
+        // to its bottom; the one that is not finite is left out.
+        const int perLine = (kPlot.height() + 9) / 10;
+        ASSERT_EQ(dashes.size(), 2u * perLine);
+        for (int line = 0; line < 2; ++line) {
+            const int x = xOf(line == 0 ? 0.8 : 1.0);
+            for (int k = 0; k < perLine; ++k) {
+                const Call& d = dashes[static_cast<std::size_t>(line * perLine + k)];
+                const int top = kPlot.top + 10 * k;
+                EXPECT_EQ(d.points, (std::vector<Point>{{x, top}, {x, std::min(top + 6, kPlot.bottom)}})) << k;
+                EXPECT_EQ(d.penWidth, 2);
+            }
+        }
+        // Over the profile: nothing of the series or the markers comes after them.
+        const auto firstDash = std::find_if(dc.calls.begin(), dc.calls.end(),
+                                            [](const Call& c) { return c.penColor == kProposalColor; });
+        for (auto it = firstDash; it != dc.calls.end(); ++it)
+            EXPECT_TRUE(it->penColor == kProposalColor || it->op == Op::Text) << static_cast<int>(it->op);
+    }
 }
 
 TEST_F(GraphViewTest, NoRegionLinesWithOneRegionOrInTheRegionsMode) {
