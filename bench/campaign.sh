@@ -33,21 +33,28 @@ cd "$work"
 now() { date +%s.%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# Each run writes into a fresh folder, made before the clock starts; the folders of
+# earlier runs are removed after theirs stopped, so no run times another's clean-up.
 loop() {
-    rm -rf loop && mkdir -p loop
     for f in in/*/*.raw; do
         rel=${f#in/}
-        mkdir -p "loop/$(dirname "$rel")"
         "$batch" --ini Halvenor.ini -f tn "$f" -o "loop/${rel%.raw}.tn"
     done
 }
 campaign() {
-    rm -rf "out$1"
     "$batch" --ini Halvenor.ini -f tn --recursive --jobs "$1" --output-dir "out$1" in
 }
 
+# The folder a run writes into: loop, out1 or out2.
+folder_of() { if [ "$1" = loop ]; then echo loop; else echo "out$2"; fi; }
+
 time_of() {
     for r in $(seq 1 "$runs"); do
+        dir=$(folder_of "$@")
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        for d in in/*/; do mkdir -p "$dir/$(basename "$d")"; done
+        sync
         t0=$(now)
         "$@"
         t1=$(now)

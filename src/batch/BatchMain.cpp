@@ -346,6 +346,11 @@ int runOneFile(const BatchOptions& o, StderrSink& sink, std::ostream& errors, Pr
 
 } // namespace
 
+void tarvonel::tellMessage(std::ostream& errors, Msg id, std::string_view arg) {
+    StderrSink sink(errors);
+    report(sink, id, arg);
+}
+
 int tarvonel::runFile(const BatchOptions& o, std::ostream& errors, ProfileSummary* summary) {
     StderrSink sink(errors);
     const int status = runOneFile(o, sink, errors, summary);

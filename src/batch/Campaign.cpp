@@ -188,7 +188,45 @@ int runCampaign(const BatchOptions& o) {
     std::atomic<std::size_t> next{0};
     std::size_t doneCount = 0;
 
+    // Each worker syncs its files a batch at a time (see SyncBatch): a fifth of a
+    // second's worth, so the disk's wait is paid a few times a second rather than per
+    // file, while the messages and the progress line still follow closely. A file
+    // counts as done, and its messages are told, once its outputs are in place.
+    constexpr auto kSyncEvery = std::chrono::milliseconds(200);
+    constexpr std::size_t kMostFilesPerSync = 4096;
     auto work = [&] {
+        SyncBatch batch;
+        struct Finished {
+            std::size_t index;
+            int status;
+            std::string messages;
+            ProfileSummary summary;
+        };
+        std::vector<Finished> waiting;
+        auto lastCommit = std::chrono::steady_clock::now();
+        auto commit = [&] {
+            lastCommit = std::chrono::steady_clock::now();
+            for (const SyncBatch::Failure& f : batch.commit()) {
+                for (Finished& w : waiting) {
+                    if (w.index != f.tag) continue;
+                    std::ostringstream text;
+                    tellMessage(text, Msg::CantWriteFile, f.reason);
+                    w.messages += text.str();
+                    w.status = 1;
+                }
+            }
+            const std::lock_guard<std::mutex> guard(lock);
+            for (Finished& w : waiting) {
+                FileResult& r = results[w.index];
+                r.status = w.status;
+                r.messages = std::move(w.messages);
+                r.summary = std::move(w.summary);
+                r.done = true;
+                ++doneCount;
+            }
+            waiting.clear();
+            finished.notify_all();
+        };
         for (std::size_t i = next++; i < files.size(); i = next++) {
             BatchOptions one = o;
             one.inputs = {files[i].path};
@@ -200,20 +238,17 @@ int runCampaign(const BatchOptions& o) {
             std::ostringstream messages;
             ProfileSummary summary;
             int status = 1;
+            batch.setTag(i);
             try {
                 status = runFile(one, messages, summaryRun ? &summary : nullptr);
             } catch (const std::exception& e) {  // out of memory, say: this file fails, the run goes on
                 messages << "tarvonel-batch: " << e.what() << '\n';
             }
-            const std::lock_guard<std::mutex> guard(lock);
-            FileResult& r = results[i];
-            r.status = status;
-            r.messages = messages.str();
-            r.summary = std::move(summary);
-            r.done = true;
-            ++doneCount;
-            finished.notify_all();
+            waiting.push_back({i, status, messages.str(), std::move(summary)});
+            if (waiting.size() >= kMostFilesPerSync || std::chrono::steady_clock::now() - lastCommit >= kSyncEvery)
+                commit();
         }
+        commit();
     };
     unsigned jobs = o.jobs > 0 ? static_cast<unsigned>(o.jobs) : std::max(1u, std::thread::hardware_concurrency());
     jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(files.size(), 1)));

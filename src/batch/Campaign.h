@@ -4,9 +4,11 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/BatchOptions.h"
+#include "data/Messages.h"
 #include "processing/ProfileSummary.h"
 
 namespace tarvonel {
@@ -15,6 +17,9 @@ namespace tarvonel {
 // the file and its result; messages go to errors. With summary given, -f summary leaves
 // the file's figures there instead of writing them. Returns the exit status.
 int runFile(const BatchOptions& o, std::ostream& errors, ProfileSummary* summary);
+
+// A message to errors as a run tells it: "CAPTION: text".
+void tellMessage(std::ostream& errors, Msg id, std::string_view arg);
 
 // The extension of each result file, with its dot ("--render .png" gives ".png");
 // empty for the one summary table.

@@ -202,6 +202,12 @@ bool writeToDescriptor(int fd, const std::string& name, const std::function<void
     return error == 0 || failWith(reason, name, error);
 }
 
+namespace {
+thread_local SyncBatch* currentBatch = nullptr;
+} // namespace
+
+bool deferToBatch(const std::string& temp, const std::string& target, const std::string& path);
+
 bool writeFileSafely(const std::string& path, const std::function<void(std::ostream&)>& write,
                      std::string& reason) {
     if (path == kStandardOutputPath) return writeToDescriptor(STDOUT_FILENO, "standard output", write, reason);
@@ -228,14 +234,60 @@ bool writeFileSafely(const std::string& path, const std::function<void(std::ostr
         const mode_t mode = t.kind == TargetKind::Regular ? (t.st.st_mode & 07777) : (0666 & ~currentUmask());
         if (::fchmod(fd, mode) != 0) error = errno;
     }
-    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+    const bool deferred = currentBatch != nullptr;
+    if (error == 0 && !deferred && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && deferred) return deferToBatch(temp, t.path, path);
     if (error == 0 && ::rename(temp.c_str(), t.path.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
         return failWith(reason, path, error);
     }
     return true;
+}
+
+bool deferToBatch(const std::string& temp, const std::string& target, const std::string& path) {
+    currentBatch->pending_.push_back({temp, target, path, currentBatch->tag_});
+    return true;
+}
+
+SyncBatch::SyncBatch() : outer_(currentBatch) { currentBatch = this; }
+
+SyncBatch::~SyncBatch() {
+    currentBatch = outer_;
+    commit();
+}
+
+std::vector<SyncBatch::Failure> SyncBatch::commit() {
+    std::vector<Failure> failures;
+    // One sync per file system holding a temporary file.
+    std::vector<dev_t> synced;
+    std::vector<std::pair<dev_t, int>> errors;
+    auto syncError = [&](const Pending& p) {
+        struct stat st {};
+        if (::stat(p.temp.c_str(), &st) != 0) return errno;
+        for (const auto& [dev, error] : errors)
+            if (dev == st.st_dev) return error;
+        for (dev_t dev : synced)
+            if (dev == st.st_dev) return 0;
+        int error = 0;
+        const int fd = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::syncfs(fd) != 0) error = errno;
+        if (fd >= 0) ::close(fd);
+        if (error == 0) synced.push_back(st.st_dev);
+        else errors.emplace_back(st.st_dev, error);
+        return error;
+    };
+    for (const Pending& p : pending_) {
+        int error = syncError(p);
+        if (error == 0 && ::rename(p.temp.c_str(), p.target.c_str()) != 0) error = errno;
+        if (error != 0) {
+            ::unlink(p.temp.c_str());
+            failures.push_back({p.tag, reasonFor(p.path, error)});
+        }
+    }
+    pending_.clear();
+    return failures;
 }
 
 bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& reason) {

@@ -15,10 +15,12 @@
 //
 // POSIX only; no Qt, so the batch tool and the window share it.
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvonel {
 
@@ -37,6 +39,43 @@ bool writeFileSafely(const std::string& path, std::string_view bytes, std::strin
 // way; name is used in the reason.
 bool writeToDescriptor(int fd, const std::string& name, const std::function<void(std::ostream&)>& write,
                        std::string& reason);
+
+// A run that writes thousands of small files (a campaign) would wait for the disk at
+// every file if each were synced on its own. While a SyncBatch is open on a thread, the
+// files that thread writes under a temporary name are written but neither synced nor
+// renamed; commit() then syncs their file systems once and only then renames each over
+// its target. So, as outside a batch, no target is replaced before its bytes are on
+// disk; until the commit the targets are as they were. Files written in place
+// (devices, standard output, hard-linked or unreplaceable files) are not deferred.
+class SyncBatch {
+public:
+    struct Failure {
+        std::size_t tag;     // what setTag said when the file was written
+        std::string reason;  // "PATH: system error", as writeFileSafely gives it
+    };
+
+    SyncBatch();   // the calling thread's batch until destroyed
+    ~SyncBatch();  // commits what is left; its failures are then only undone, not told
+    SyncBatch(const SyncBatch&) = delete;
+    SyncBatch& operator=(const SyncBatch&) = delete;
+
+    // Marks the files written from now on, so that a failure names its origin.
+    void setTag(std::size_t tag) { tag_ = tag; }
+    std::size_t pending() const { return pending_.size(); }
+    // Syncs and renames every file written since the last commit. A file that cannot
+    // be put in place leaves its target as it was and no temporary file behind.
+    std::vector<Failure> commit();
+
+private:
+    friend bool deferToBatch(const std::string&, const std::string&, const std::string&);
+    struct Pending {
+        std::string temp, target, path;
+        std::size_t tag;
+    };
+    std::vector<Pending> pending_;
+    std::size_t tag_ = 0;
+    SyncBatch* outer_;
+};
 
 // Ignores the signals that would otherwise end the program in the middle of a write
 // (SIGXFSZ past the file size limit, SIGPIPE on a closed pipe), so that such a write

@@ -283,3 +283,51 @@ TEST(FileWriter, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
     fs::permissions(dir, fs::perms::all);
     EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
 }
+
+// Inside a batch the targets stay as they were until the commit, which puts every file
+// in place at once; a file that cannot be put in place is named by its tag, keeps its
+// target as it was and leaves no temporary file. Devices are written at once.
+TEST(FileWriter, ABatchReplacesItsTargetsOnlyWhenItCommits) {
+    const fs::path dir = folder("sync-batch");
+    const std::string kept = (dir / "kept.tn").string();
+    const std::string fresh = (dir / "fresh.tn").string();
+    const std::string lost = (dir / "lost.tn").string();
+    putFile(kept, "old", 0640);
+    std::string reason;
+    {
+        SyncBatch batch;
+        batch.setTag(7);
+        ASSERT_TRUE(writeFileSafely(kept, "new", reason)) << reason;
+        batch.setTag(8);
+        ASSERT_TRUE(writeFileSafely(fresh, "fresh", reason)) << reason;
+        batch.setTag(9);
+        ASSERT_TRUE(writeFileSafely(lost, "lost", reason)) << reason;
+        ASSERT_TRUE(writeFileSafely("/dev/null", "at once", reason)) << reason;
+        EXPECT_EQ(batch.pending(), 3u);
+        EXPECT_EQ(slurp(kept), "old");
+        EXPECT_FALSE(fs::exists(fresh));
+        EXPECT_EQ(leftovers(dir).size(), 3u);
+
+        // A folder takes one target's name before the commit.
+        fs::create_directory(lost);
+        const std::vector<SyncBatch::Failure> failures = batch.commit();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].tag, 9u);
+        EXPECT_EQ(failures[0].reason, lost + ": Is a directory");
+        EXPECT_TRUE(fs::is_directory(lost));
+        EXPECT_EQ(batch.pending(), 0u);
+        EXPECT_EQ(slurp(kept), "new");
+        EXPECT_EQ(statOf(kept).st_mode & 07777, 0640u);
+        EXPECT_EQ(slurp(fresh), "fresh");
+        EXPECT_TRUE(leftovers(dir).empty());
+
+        // What is written after a commit waits for the next one, or for the end.
+        ASSERT_TRUE(writeFileSafely(fresh, "again", reason)) << reason;
+        EXPECT_EQ(slurp(fresh), "fresh");
+    }
+    EXPECT_EQ(slurp(fresh), "again");
+    EXPECT_TRUE(leftovers(dir).empty());
+    // Without a batch every write is in place when it returns.
+    ASSERT_TRUE(writeFileSafely(fresh, "now", reason)) << reason;
+    EXPECT_EQ(slurp(fresh), "now");
+}

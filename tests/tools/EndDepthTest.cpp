@@ -31,15 +31,7 @@ using namespace tarvonel;
 
 namespace {
 
-std::string iniPath() {
-    static const std::string path = [] {
-        std::string p = rawsim::test::scratchPath("enddepth-Halvenor.ini");
-        std::string error;
-        EXPECT_TRUE(rawsim::writeIniFile(p, error)) << error;
-        return p;
-    }();
-    return path;
-}
+using rawsim::test::iniPath;
 
 const MaterialMix kGaAs{"GaAs", "GaAs", 0};
 const MaterialMix kAlGaAs{"GaAs", "AlAs", 0.3};

@@ -30,15 +30,7 @@ namespace {
 
 using tarvonel::HeadlessView;
 
-std::string iniPath() {
-    static const std::string path = [] {
-        std::string p = rawsim::test::scratchPath("Halvenor.ini");
-        std::string error;
-        EXPECT_TRUE(rawsim::writeIniFile(p, error)) << error;
-        return p;
-    }();
-    return path;
-}
+using rawsim::test::iniPath;
 
 bool isVersion4(FormatVersion f) { return f == FormatVersion::V4 || f == FormatVersion::None; }
 

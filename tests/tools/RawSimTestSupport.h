@@ -2,6 +2,8 @@
 // Scratch files of the simulator tests, one directory per test process, and readable
 // names for the simulator's enums in failure messages.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "rawsim/Materials.h"
 #include "rawsim/Simulator.h"
 
 namespace rawsim {
@@ -42,6 +45,17 @@ inline std::string scratchPath(std::string name) {
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The simulator's material table, written once for the whole test program.
+inline std::string iniPath() {
+    static const std::string path = [] {
+        std::string p = scratchPath("Halvenor.ini");
+        std::string error;
+        EXPECT_TRUE(writeIniFile(p, error)) << error;
+        return p;
+    }();
+    return path;
 }
 
 } // namespace test

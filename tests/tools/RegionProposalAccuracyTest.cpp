@@ -23,15 +23,7 @@ using tarvonel::RegionProposal;
 
 namespace {
 
-std::string iniPath() {
-    static const std::string path = [] {
-        std::string p = rawsim::test::scratchPath("proposal-Halvenor.ini");
-        std::string error;
-        EXPECT_TRUE(rawsim::writeIniFile(p, error)) << error;
-        return p;
-    }();
-    return path;
-}
+using rawsim::test::iniPath;
 
 struct Interface {
     double depth;  // um below the surface, where the simulated layers meet

@@ -26,15 +26,7 @@ using rawsim::Simulator;
 
 namespace {
 
-std::string iniPath() {
-    static const std::string path = [] {
-        std::string p = rawsim::test::scratchPath("summary-Halvenor.ini");
-        std::string error;
-        EXPECT_TRUE(rawsim::writeIniFile(p, error)) << error;
-        return p;
-    }();
-    return path;
-}
+using rawsim::test::iniPath;
 
 // The layer whose depth range holds the whole depletion zone (with a margin for the
 // modulation step), or -1 near an interface.
