@@ -88,13 +88,19 @@ void ModulatedAdmittanceModel::computeImpedances() const {
     impedancesReady_ = true;
 }
 
+namespace {
+[[gnu::always_inline]] inline std::complex<float> reciprocalFor(std::complex<float> y, bool* recover) {
+    return recover ? reciprocalOrFlag(y, *recover) : reciprocal(y);
+}
+} // namespace
+
 double ModulatedAdmittanceModel::workingCapacitanceOf(ModelKind model, float omega, std::complex<float> y0,
-                                                      float capacitance3Term) {
+                                                      float capacitance3Term, bool* recover) {
     switch (model) {
     case Parallel:
         return y0.imag() / omega;  // float arithmetic, as the record holds
     case Series: {
-        const std::complex<float> z0 = reciprocal(y0);
+        const std::complex<float> z0 = reciprocalFor(y0, recover);
         return -1.0 / (z0.imag() * omega);
     }
     case ThreeTerm:
@@ -105,17 +111,17 @@ double ModulatedAdmittanceModel::workingCapacitanceOf(ModelKind model, float ome
 }
 
 double ModulatedAdmittanceModel::modulationCapacitanceOf(ModelKind model, float omega, std::complex<float> y,
-                                                         float seriesResistance) {
+                                                         float seriesResistance, bool* recover) {
     switch (model) {
     case Parallel:
         return y.imag() / omega;
     case Series: {
-        const std::complex<float> z = reciprocal(y);
+        const std::complex<float> z = reciprocalFor(y, recover);
         return (-1.0 / z.imag()) / omega;
     }
     case ThreeTerm: {
         // Im(1 / (Z - Rs)): the parallel capacitance once the series resistance is out.
-        const std::complex<float> z = reciprocal(y);
+        const std::complex<float> z = reciprocalFor(y, recover);
         const double rs = seriesResistance;
         const double re = z.real() - rs;
         return -(z.imag() / (re * re + z.imag() * z.imag())) / omega;
@@ -162,23 +168,28 @@ double ModulatedAdmittanceModel::concentration(ModelKind model) {
 namespace {
 
 // One loop per model and compensation state, so that nothing inside it branches and the
-// Parallel loop can run several points per instruction.
-template <ModelKind Model, bool Active>
-void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int first, int count, float* depth,
-                 float* carriers) {
+// loop can run several points per instruction. The Series and 3-Term reciprocals run
+// without their rare recovery first; a block where one of them needed it is evaluated
+// again with the checked division, so every point gets the same bits either way.
+template <ModelKind Model, bool Active, bool Checked>
+bool evaluatePoints(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int first, int count, float* depth,
+                    float* carriers) {
     const double area = Active ? m.illuminatedArea : m.wettedArea;
     const double eps = m.permittivity;
     const double excessC = m.compensation.excess(0);
     const double excessLow = m.compensation.excess(1);
     const double excessHigh = m.compensation.excess(2);
+    unsigned recover = 0;
     for (int j = first; j < count; ++j) {
+        bool point = false;  // a register of its own, so that the loop keeps no flag in memory
+        bool* const flag = Checked ? nullptr : &point;
         const float w = b.omega[j];
         double c = ModulatedAdmittanceModel::workingCapacitanceOf(Model, w, {b.y0Real[j], b.y0Imag[j]},
-                                                                  b.capacitance3Term[j]);
+                                                                  b.capacitance3Term[j], flag);
         double cb = ModulatedAdmittanceModel::modulationCapacitanceOf(Model, w, {b.y1Real[j], b.y1Imag[j]},
-                                                                      b.seriesResistance[j]);
+                                                                      b.seriesResistance[j], flag);
         double ca = ModulatedAdmittanceModel::modulationCapacitanceOf(Model, w, {b.y2Real[j], b.y2Imag[j]},
-                                                                      b.seriesResistance[j]);
+                                                                      b.seriesResistance[j], flag);
         if (Active) {
             c = c - excessC;
             cb = cb - excessLow;
@@ -187,7 +198,16 @@ void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int
         depth[j] = static_cast<float>(ModulatedAdmittanceModel::depthOf(eps, c, area));
         carriers[j] = static_cast<float>(
             ModulatedAdmittanceModel::carriersOf(eps, static_cast<double>(b.modulationVoltage[j]), cb, ca, area));
+        recover |= point;
     }
+    return recover == 0;
+}
+
+template <ModelKind Model, bool Active>
+void evaluateRun(const ModulatedAdmittanceModel& m, const ModulatedBlock& b, int first, int count, float* depth,
+                 float* carriers) {
+    if (evaluatePoints<Model, Active, false>(m, b, first, count, depth, carriers)) return;
+    evaluatePoints<Model, Active, true>(m, b, first, count, depth, carriers);
 }
 
 template <ModelKind Model>

@@ -42,15 +42,25 @@ public:
 // recovery run; it gives the same bits everywhere else.
 std::complex<float> libraryReciprocal(std::complex<float> y);
 
-[[gnu::always_inline]] inline std::complex<float> reciprocal(std::complex<float> y) {
+// The same without the recovery: where it would be needed, sets `recover` instead, so
+// that a loop over many points has no branch and can take several at a time, leaving
+// the rare point to the checked division.
+[[gnu::always_inline]] inline std::complex<float> reciprocalOrFlag(std::complex<float> y, bool& recover) {
     const double a = 1.0, b = 0.0;
     const double c = y.real(), d = y.imag();
     const double denominator = c * c + d * d;
     const float x = static_cast<float>((a * c + b * d) / denominator);
     const float v = static_cast<float>((b * c - a * d) / denominator);
-    if (x != x && v != v) [[unlikely]]
-        return libraryReciprocal(y);
+    recover |= (x != x) & (v != v);
     return {x, v};
+}
+
+[[gnu::always_inline]] inline std::complex<float> reciprocal(std::complex<float> y) {
+    bool recover = false;
+    const std::complex<float> z = reciprocalOrFlag(y, recover);
+    if (recover) [[unlikely]]
+        return libraryReciprocal(y);
+    return z;
 }
 
 // The three complex-float admittances of a version-4 point and the record fields the
@@ -147,8 +157,12 @@ public:
                        float* carriers) const;
 
     // The formulas themselves, shared by the per-point and the block evaluation.
-    static double workingCapacitanceOf(ModelKind model, float omega, std::complex<float> y0, float capacitance3Term);
-    static double modulationCapacitanceOf(ModelKind model, float omega, std::complex<float> y, float seriesResistance);
+    // With recover given, the reciprocals skip their recovery and set *recover where
+    // it would have run (see reciprocalOrFlag).
+    static double workingCapacitanceOf(ModelKind model, float omega, std::complex<float> y0, float capacitance3Term,
+                                       bool* recover = nullptr);
+    static double modulationCapacitanceOf(ModelKind model, float omega, std::complex<float> y, float seriesResistance,
+                                          bool* recover = nullptr);
     static double depthOf(double permittivity, double c, double area) {
         return (permittivity * kDepthPermittivity) / (c / area);
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -365,6 +367,10 @@ TEST(ProfileSession, Version4BlocksGiveThePointByPointResults) {
             r.admittance = {3e-6f, 2e4f * c};
             r.admittanceLow = {3e-6f, 2e4f * c * 1.003f};
             r.admittanceHigh = {3e-6f, 2e4f * c * 0.997f};
+            // An infinite admittance needs the library's full complex division (its
+            // reciprocal is 0, not NaN): the block that holds it must still give the
+            // point-by-point bits.
+            if (i == 2500) r.admittanceLow = {std::numeric_limits<float>::infinity(), 0.0f};
             records.push_back(r);
             bytes += recordBytes(r);
         }
@@ -385,7 +391,8 @@ TEST(ProfileSession, Version4BlocksGiveThePointByPointResults) {
             m.setPoint(modulatedPointOf(decodeRecordV4(reinterpret_cast<const unsigned char*>(bytes.data()))));
             m.depletionDepth(model);
             const float n = static_cast<float>(m.concentration(model));
-            ASSERT_EQ(s.p(i).concentration, n) << "point " << i;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(s.p(i).concentration), std::bit_cast<std::uint32_t>(n))
+                << "point " << i << ": " << s.p(i).concentration << " against " << n;
         }
         EXPECT_EQ(m.compensation.state(), ExcessAreaCompensation::Active);
     }
