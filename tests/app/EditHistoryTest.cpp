@@ -95,15 +95,6 @@ protected:
     std::string undoText() { return itemText(cmd::Undo); }
     std::string redoText() { return itemText(cmd::Redo); }
 
-    void stepTo(int point) {
-        while (state().currentPoint > point) key(Qt::Key_Left);
-        while (state().currentPoint < point) key(Qt::Key_Right);
-        ASSERT_EQ(state().currentPoint, point);
-    }
-    void popup(const char* item) {
-        const Popup p = rightClick(item);
-        ASSERT_TRUE(p.enabled.at(item)) << item;
-    }
 
     // Saves the session as a recipe through File > Save Recipe.
     std::string saveRecipe(const std::string& name) {

@@ -40,12 +40,6 @@ protected:
         key(Qt::Key_Right);
         ASSERT_EQ(state().currentRegion, regions.count() - 1);
     }
-    // Steps the current point with the arrow keys, as the user would.
-    void stepTo(int point) {
-        while (state().currentPoint > point) key(Qt::Key_Left);
-        while (state().currentPoint < point) key(Qt::Key_Right);
-        ASSERT_EQ(state().currentPoint, point);
-    }
     std::vector<std::int32_t> ends() {
         std::vector<std::int32_t> out;
         for (std::int32_t k = 0; k < state().regions.count(); ++k) out.push_back(state().regions[k].endPoint);

@@ -95,6 +95,17 @@ struct ShownGraph {
         QTest::mouseClick(&graph(), Qt::RightButton, {}, at.isNull() ? QPoint(plot().left + 10, plot().top + 10) : at);
         return seen;
     }
+    // Steps the current point with the arrow keys, as the user would.
+    void stepTo(int point) {
+        while (state().currentPoint > point) key(Qt::Key_Left);
+        while (state().currentPoint < point) key(Qt::Key_Right);
+        ASSERT_EQ(state().currentPoint, point);
+    }
+    // A popup item that must be enabled, chosen.
+    void popup(const char* item) {
+        const Popup p = rightClick(item);
+        ASSERT_TRUE(p.enabled.at(item)) << item;
+    }
 };
 
 } // namespace tarvonel::test

@@ -80,15 +80,6 @@ protected:
         }
     }
 
-    void stepTo(int point) {
-        while (state().currentPoint > point) key(Qt::Key_Left);
-        while (state().currentPoint < point) key(Qt::Key_Right);
-        ASSERT_EQ(state().currentPoint, point);
-    }
-    void popup(const char* item) {
-        const Popup p = rightClick(item);
-        ASSERT_TRUE(p.enabled.at(item)) << item;
-    }
     // Three regions: points 1-4, 5-8 and 9-12, the middle one with AlAs and 0.25 cm²
     // (typed into the bar and stored as the current point leaves it). Region 1 is current.
     void threeRegions() {
